@@ -1,0 +1,269 @@
+#include "fms/nav_database.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "fms/cdu_engine.h"
+#include "fms/fms_test_support.h"
+
+namespace zu {
+namespace {
+
+using fms_test::FmsFolder;
+using navdb::MakeRunway;
+using navdb::MakeWaypoint;
+
+class NavDatabaseTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fms_test::ResetFlightManagement(); }
+    void TearDown() override { fms_test::ResetFlightManagement(); }
+
+    void LoadWaypoints(const std::vector<WaypointRecord>& records) {
+        ASSERT_TRUE(navdb::WriteRecords(folder_ / "Fmswpt.dat", records));
+        LoadWaypointDatabase();
+    }
+    void WriteProcedures(const char* table_text) {
+        navdb::Table t;
+        std::string error;
+        ASSERT_TRUE(navdb::ParseTable(table_text, &t, &error)) << error;
+        ASSERT_TRUE(navdb::WriteRecords(folder_ / "Fmstrm.dat", t.legs));
+    }
+    std::vector<int32_t> Results() const {
+        return {WaypointSearchResults.index,
+                WaypointSearchResults.index + WaypointSearchResults.count};
+    }
+    FmsFolder folder_;
+};
+
+WaypointRecord Wpt(const char* ident, double lat, double lon, char type = 'I',
+                   double variation = 1.5) {
+    WaypointRecord w = MakeWaypoint(type, ident, "LI", lat, lon);
+    w.variation = variation;
+    return w;
+}
+
+TEST_F(NavDatabaseTest, IdentifierSearchIsOrderedByCoordinateSumWithTiesInFileOrder) {
+    LoadWaypoints({Wpt("ABC", 46.0, 10.0), Wpt("XYZ", 45.0, 10.0), Wpt("ABC", 45.5, 10.0),
+                   Wpt("ABC", 45.0, 10.5), Wpt("ABC", 45.0, 9.5), Wpt("ABC", 44.5, 10.0)});
+    FmsPosition = {45.0, 10.0};
+    CduPage = 8;
+    CduSubPage = 2;
+    LookupWaypoint("ABC", 0, 0.0, 0.0);
+    // 2, 3, 4, 5 are all 0.5 away (a plain sum, no great circle): file order.
+    EXPECT_EQ(Results(), (std::vector<int32_t>{2, 3, 4, 5, 0}));
+    EXPECT_DOUBLE_EQ(WaypointSearchResults.proximity[4], 1.0);
+    EXPECT_EQ(CduPage, kCduPageWaypointSelect);
+    EXPECT_EQ(CduReturnPage, 8);
+    EXPECT_EQ(CduReturnSubPage, 2);
+    // Nothing found: the page stays.
+    CduPage = 8;
+    LookupWaypoint("NONE", 0, 0.0, 0.0);
+    EXPECT_EQ(WaypointSearchResults.count, 0);
+    EXPECT_EQ(CduPage, 8);
+    // Identifiers match exactly and case-sensitively.
+    SearchWaypoints("abc", 0, 0.0, 0.0);
+    EXPECT_EQ(WaypointSearchResults.count, 0);
+    SearchWaypoints("AB", 0, 0.0, 0.0);
+    EXPECT_EQ(WaypointSearchResults.count, 0);
+}
+
+TEST_F(NavDatabaseTest, PositionWindowTypeFilterAndCap) {
+    std::vector<WaypointRecord> records = {
+        Wpt("IN1", 45.19, 10.19, 'V'), Wpt("OUT", 45.25, 10.0, 'V'), Wpt("OUT", 45.0, 9.75, 'V'),
+        Wpt("IN2", 44.81, 9.81, 'N'), Wpt("APT", 45.0, 10.0, 'A')};
+    for (int i = 0; i < 60; ++i) records.push_back(Wpt("MANY", 45.0 + i * 0.001, 10.0, 'I'));
+    LoadWaypoints(records);
+    SearchWaypoints(nullptr, 'V', 45.0, 10.0);
+    EXPECT_EQ(Results(), (std::vector<int32_t>{0}));
+    SearchWaypoints(nullptr, 0, 45.0, 10.0);
+    ASSERT_EQ(WaypointSearchResults.count, kWaypointSearchMax);
+    EXPECT_EQ(Results()[0], 0);
+    EXPECT_EQ(Results()[1], 3);
+    EXPECT_EQ(Results()[44], 46);
+    // Latitude 0.0 switches the window off.
+    SearchWaypoints("OUT", 0, 0.0, 10.0);
+    EXPECT_EQ(Results(), (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(NavDatabaseTest, MissingOrEmptyFilesGiveNoDatabase) {
+    LoadWaypointDatabase();
+    EXPECT_EQ(WaypointDatabase, nullptr);
+    EXPECT_EQ(WaypointDatabaseCount, 0);
+    SearchWaypoints(nullptr, 0, 0.0, 0.0);
+    EXPECT_EQ(WaypointSearchResults.count, 0);
+    ASSERT_TRUE(navdb::WriteBytes(folder_ / "Fmswpt.dat", "", 0));
+    LoadWaypointDatabase();
+    EXPECT_EQ(WaypointDatabase, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Fmswpt2.dat"));
+    char airport[8] = "LIPO";
+    ReadRunways(airport);
+    EXPECT_EQ(RunwayList.count, 0);
+    ReadTerminalProcedures(airport, nullptr, nullptr, 0, 0);
+    EXPECT_EQ(ProcedureNameList.count, 0);
+}
+
+TEST_F(NavDatabaseTest, VariationsAreComputedWhenRecordZeroHasNone) {
+    ASSERT_TRUE(MagVarFileOpenPath(ZU_SAMPLE_COEFFICIENTS));
+    // Record 0 has none, record 1 has one: both are computed.
+    std::vector<WaypointRecord> records = {Wpt("A", 45.0, 10.0, 'I', 0.0),
+                                           Wpt("B", 44.0, 11.0, 'I', 7.0)};
+    WaypointRecord partial = Wpt("C", 43.0, 12.0);
+    records.push_back(partial);
+    ASSERT_TRUE(navdb::WriteRecords(folder_ / "Fmswpt.dat", records));
+    // A trailing partial record is ignored.
+    {
+        std::FILE* f = std::fopen((folder_ / "Fmswpt.dat").c_str(), "ab");
+        std::fwrite("xyz", 1, 3, f);
+        std::fclose(f);
+    }
+    LoadWaypointDatabase();
+    ASSERT_EQ(WaypointDatabaseCount, 3);
+    EXPECT_EQ(+WaypointDatabase[0].variation, MagneticVariationAt(45.0, 10.0, 0.0, 1993.0));
+    EXPECT_EQ(+WaypointDatabase[1].variation, MagneticVariationAt(44.0, 11.0, 0.0, 1993.0));
+    const std::string written = [&] {
+        std::ifstream in(folder_ / "Fmswpt2.dat", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    ASSERT_EQ(written.size(), 3 * sizeof(WaypointRecord));
+    EXPECT_EQ(std::memcmp(written.data(), WaypointDatabase, written.size()), 0);
+    // With a variation in record 0 nothing is written.
+    std::filesystem::remove(folder_ / "Fmswpt2.dat");
+    records[0].variation = 2.0;
+    LoadWaypoints(records);
+    EXPECT_EQ(+WaypointDatabase[1].variation, 7.0);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Fmswpt2.dat"));
+}
+
+TEST_F(NavDatabaseTest, RunwaysOfOneAirportUpToTheCap) {
+    std::vector<RunwayRecord> rw;
+    for (int i = 0; i < 40; ++i) {
+        char d[4];
+        std::snprintf(d, sizeof d, "%02d", i);
+        rw.push_back(MakeRunway(i % 2 == 0 ? "LIPO" : "LIPE", d));
+    }
+    rw.push_back(MakeRunway("", "XX"));
+    for (int i = 0; i < 40; ++i) rw.push_back(MakeRunway("LIPO", "ZZ"));
+    ASSERT_TRUE(navdb::WriteRecords(folder_ / "Fmsrwy.dat", rw));
+    char airport[8] = "LIPO";
+    ReadRunways(airport);
+    ASSERT_EQ(RunwayList.count, kRunwayListMax);
+    EXPECT_STREQ(RunwayList.runways[0].designator, "00");
+    EXPECT_STREQ(RunwayList.runways[19].designator, "38");
+    EXPECT_STREQ(RunwayList.runways[20].designator, "ZZ");
+    char dash[8] = "-";
+    ReadRunways(dash);
+    EXPECT_EQ(dash[0], '\0');
+    ASSERT_EQ(RunwayList.count, 1);
+    EXPECT_STREQ(RunwayList.runways[0].designator, "XX");
+}
+
+constexpr const char* kProcedures = R"(
+apt LIPO 45.4 10.3 355
+wpt AAA LI 45.1 10.1
+wpt BBB LI 45.2 10.2
+leg kind=1 route=2 proc=STAR1 apt=LIPO fix=AAA
+leg kind=1 route=2 proc=STAR2 apt=LIPO fix=BBB
+leg kind=1 route=2 proc=STAR1 apt=LIPO fix=BBB
+leg kind=1 route=3 proc=STAR1 trans=AAA apt=LIPO fix=AAA
+leg kind=1 route=1 proc=STAR1 trans=RW14 apt=LIPO fix=BBB
+leg kind=3 route=A proc=I14 trans=AAA apt=LIPO fix=AAA
+leg kind=3 route=I proc=I14 apt=LIPO fix=BBB path=6
+leg kind=2 route=2 proc=SID1 apt= fix=AAA
+)";
+
+TEST_F(NavDatabaseTest, ProcedureNamesAreCachedAndOnlyNeighbourRepeatsDrop) {
+    WriteProcedures(kProcedures);
+    char apt[8] = "LIPO", proc[8] = "", trans[8] = "";
+    ReadTerminalProcedures(apt, proc, trans, 1, 0);
+    // STAR1, STAR2, STAR1 (from the common route), then nothing new.
+    ASSERT_EQ(ProcedureNameList.count, 3);
+    EXPECT_STREQ(ProcedureNameList.entries[0].name, "STAR1");
+    EXPECT_STREQ(ProcedureNameList.entries[1].name, "STAR2");
+    EXPECT_STREQ(ProcedureNameList.entries[2].name, "STAR1");
+    EXPECT_STREQ(ProcedureNameList.entries[2].airport, "LIPO");
+    // The same question does not read the file again.
+    std::filesystem::remove(folder_ / "Fmstrm.dat");
+    ProcedureNameList.count = 7;
+    ReadTerminalProcedures(apt, proc, trans, 1, 0);
+    EXPECT_EQ(ProcedureNameList.count, 7);
+    // Another mask does.
+    ReadTerminalProcedures(apt, proc, trans, 1, 4);
+    EXPECT_EQ(ProcedureNameList.count, 0);
+    WriteProcedures(kProcedures);
+    char star[8] = "STAR1";
+    ReadTerminalProcedures(apt, star, trans, 1, 4);
+    ASSERT_EQ(ProcedureNameList.count, 1);
+    EXPECT_STREQ(ProcedureNameList.entries[0].name, "AAA");
+}
+
+TEST_F(NavDatabaseTest, ProcedureLegsFollowTheMatchRule) {
+    WriteProcedures(kProcedures);
+    ASSERT_TRUE(MagVarFileOpenPath(ZU_SAMPLE_COEFFICIENTS));
+    char apt[8] = "LIPO", star[8] = "STAR1", trans[8] = "RW1";
+    // Route '1' matches on the first three transition characters.
+    ReadProcedureLegs(&WorkLegsA, apt, star, trans, 1, 1);
+    ASSERT_EQ(WorkLegsA.count, 1u);
+    EXPECT_EQ(+WorkLegsA.legs[0].route_type, '1');
+    EXPECT_EQ(+WorkLegsA.legs[0].leg_id, 100005u);  // the file's identifier
+    EXPECT_EQ(+WorkLegsA.legs[0].fix_variation, MagneticVariationAt(45.2, 10.2, 1050.0, 1993.0));
+    // Approach: bit 0 the transitions, bit 1 the final legs; a final leg of
+    // path type 6 without a fix position stays type 6.
+    char app[8] = "I14", none[8] = "";
+    ReadProcedureLegs(&WorkLegsA, apt, app, none, 3, 1);
+    ASSERT_EQ(WorkLegsA.count, 1u);
+    EXPECT_EQ(+WorkLegsA.legs[0].route_type, 'A');
+    ReadProcedureLegs(&WorkLegsA, apt, app, none, 3, 2);
+    ASSERT_EQ(WorkLegsA.count, 1u);
+    EXPECT_EQ(+WorkLegsA.legs[0].route_type, 'I');
+    // An airport of "-" matches an empty airport and empties the caller's
+    // field.
+    char dash[8] = "-", sid[8] = "SID1";
+    ReadProcedureLegs(&WorkLegsA, dash, sid, none, 2, 0);
+    EXPECT_EQ(dash[0], '\0');
+    ASSERT_EQ(WorkLegsA.count, 1u);
+    EXPECT_EQ(+WorkLegsA.legs[0].list_kind, 2);
+}
+
+TEST_F(NavDatabaseTest, ProcedureLegsStopAtTheCap) {
+    std::string table = "wpt AAA LI 45.1 10.1\n";
+    for (int i = 0; i < 120; ++i) table += "leg kind=2 route=2 proc=P apt=LIPO fix=AAA\n";
+    WriteProcedures(table.c_str());
+    char apt[8] = "LIPO", p[4] = "P", none[2] = "";
+    ReadProcedureLegs(&WorkLegsC, apt, p, none, 2, 0);
+    EXPECT_EQ(WorkLegsC.count, kProcedureLegsMax);
+}
+
+TEST_F(NavDatabaseTest, TextsStayWithinTheirFields) {
+    // A record whose identifier fills its field to the last byte.
+    WaypointRecord w = Wpt("X", 45.0, 10.0);
+    std::memset(w.ident, 'Q', sizeof w.ident);
+    std::memset(w.region, 'R', sizeof w.region);
+    w.type = 'A';
+    LoadWaypoints({w});
+    SearchWaypoints("QQQQQQQQQQQQ", 0, 0.0, 0.0);
+    ASSERT_EQ(WaypointSearchResults.count, 1);
+    LegRecord leg{};
+    WaypointToLeg(WaypointDatabase[0], &leg);
+    EXPECT_EQ(std::string(leg.ident), "QQQQQQQQQQQQ");
+    EXPECT_EQ(std::string(leg.airport), "RRRR");
+    EXPECT_EQ(+leg.annotation_kind, 2);
+    EXPECT_NE(+leg.leg_id, 0u);
+    EXPECT_NE(+leg.leg_id, 9999u);
+}
+
+TEST(LegIds, AreUniqueAndNeverTheDiscontinuity) {
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 20000; ++i) ids.push_back(NewLegId());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    EXPECT_FALSE(std::binary_search(ids.begin(), ids.end(), 0u));
+    EXPECT_FALSE(std::binary_search(ids.begin(), ids.end(), 9999u));
+}
+
+}  // namespace
+}  // namespace zu
