@@ -15,6 +15,8 @@
 #include "core/flight_guidance.h"
 #include "core/flight_persistence.h"
 #include "core/nav_sources.h"
+#include "core/shared_maths.h"
+#include "displays/navigation_display.h"
 #include "e2e_support.h"
 #include "instruments/adf_control_heads.h"
 #include "instruments/standby_instruments.h"
@@ -39,6 +41,13 @@ constexpr uint32_t kHeadingToken = 81;
 // "AUXPR" at 2..6.
 constexpr int kRmiCard = 2;
 constexpr int kRmiPointer1 = 5;
+constexpr int kRmiPointer2 = 7;
+// The simulator's NAV 1 and NAV 2 bearings, relative to the nose.
+constexpr uint32_t kNav1BearingToken = 40;
+constexpr uint32_t kNav2BearingToken = 49;
+// Display control panel: the first bearing knob's left half turns it up.
+constexpr int kBearing0KnobUp = 8;
+constexpr double kDegToRad = 0.017453292519943295;
 constexpr int kStbyBall = 2;
 constexpr int kStbyBank = 3;
 constexpr int kDgLegend = 2;
@@ -203,12 +212,58 @@ TEST_F(AttitudeHeadingGauges, NdbDueNorthPutsTheAdfPointerAtLeftAbeam) {
     Adf1Radio.active = 345.0f;
     NavSources[kNavAdf1].frequency = 3450;
     Frames(10);
-    // Pointer 1 on the VOR receiver until its knob is turned to ADF.
-    EXPECT_NEAR(Element("RMI", kRmiPointer1).value, NavSources[kNavVor1].bearing - 90.0, 1e-9);
+    // Pointer 1 on the VOR receiver until its knob is turned to ADF: no VOR
+    // is received, so it lies parked at three o'clock.
+    EXPECT_NEAR(Element("RMI", kRmiPointer1).value, 0.0, 1e-9);
     Click("RMI", 1);
     Frames(2);
     EXPECT_EQ(RmiSourceSelect1, 1);
     EXPECT_NEAR(Element("RMI", kRmiPointer1).value, 180.0, 0.5);
+}
+
+// Both VOR heads on and tuned, through the simulator's radio stack, to a
+// station of the test's own at 113.00; the first bearing pointer of the
+// pilot's navigation display set to VOR 1 on its display control panel.
+TEST_F(AttitudeHeadingGauges, VorNeedlesAndTheBearingPointerPointAtTheStation) {
+    ElectricsEnginesRunning();
+    Frames(60);
+    Click("VOR1_Panel", 1);
+    Click("VOR2_Panel", 1);
+    sim_->fsuipc().Publish(0x0350, "\x00\x13", 2);
+    sim_->fsuipc().Publish(0x0352, "\x00\x13", 2);
+    Click("DisplayControl_Panel1", kBearing0KnobUp);
+    const auto relative_bearing = [&](uint32_t token) { return sim_->Variable(token); };
+    const auto expect_needles = [&](double simulator_bearing, double needle) {
+        EXPECT_NEAR(relative_bearing(kNav1BearingToken), simulator_bearing, 1.0);
+        EXPECT_NEAR(relative_bearing(kNav2BearingToken), simulator_bearing, 1.0);
+        EXPECT_NEAR(Element("RMI", kRmiPointer1).value, relative_bearing(kNav1BearingToken) - 90.0,
+                    0.05);
+        EXPECT_NEAR(Element("RMI", kRmiPointer2).value, relative_bearing(kNav2BearingToken) - 90.0,
+                    0.05);
+        EXPECT_NEAR(Element("RMI", kRmiPointer1).value, needle, 1.0);
+        EXPECT_NEAR(Element("RMI", kRmiPointer2).value, needle, 1.0);
+        // The navigation display's pointer on VOR 1 shows the station's
+        // bearing from the nose.
+        const EhsiBearingPointer& pointer = EhsiSetOf(0, false).pointers[0];
+        EXPECT_TRUE(pointer.shown);
+        EXPECT_NEAR(AngleDiff(pointer.angle, relative_bearing(kNav1BearingToken)), 0.0, 0.05);
+    };
+
+    // Heading 000 true; the station 20 nm away on a true bearing of 35.
+    sim_->model().PlaceOnGround(45.0, 10.0, 300.0, 0.0);
+    const double d = 20.0 / 60.0, b = 35.0 * kDegToRad;
+    sim_->model().AddStation({simhost::RadioStation::kVor, 11300, 45.0 + d * std::cos(b),
+                              10.0 + d * std::sin(b) / std::cos(45.0 * kDegToRad), 300.0, 0.0,
+                              "VNE"});
+    Frames(240);  // the bearings are smoothed by 1/9 a frame
+    expect_needles(35.0, -55.0);
+
+    // Heading 090 true; the station due north: at nine o'clock.
+    sim_->model().ClearStations();
+    sim_->model().PlaceOnGround(45.0, 10.0, 300.0, 90.0);
+    sim_->model().AddStation({simhost::RadioStation::kVor, 11300, 45.0 + d, 10.0, 300.0, 0.0, "VNO"});
+    Frames(240);
+    expect_needles(270.0, 180.0);
 }
 
 TEST_F(AttitudeHeadingGauges, StandbyAttitudeTakesPitchAndBankFromTheSimulator) {

@@ -638,7 +638,6 @@ void ForHostExchangeGlobals(F& f) {
     f(HostFeed31C8);
     f(HostFeed31E8);
     f(HostFlapsValue);
-    f(HostNavBearing);
     f(HostPassChangeBits);
     f(HostPassCounter);
     f(HostPassCounterPrevious);

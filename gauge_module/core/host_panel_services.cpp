@@ -75,7 +75,6 @@ double WindData[2] = {0.0, 0.0};
 int32_t HostFlapsValue = 0;
 int32_t HostValue325 = 0;
 double EngineStarterValue[2] = {0.0, 0.0};
-double HostNavBearing[2] = {0.0, 0.0};
 int32_t OnGroundHold = 0;
 
 double ThrottleLastSent[2] = {0.0, 0.0};

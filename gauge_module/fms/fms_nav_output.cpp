@@ -112,9 +112,9 @@ double Smooth(double previous, double host) {
 
 // Step 1.
 void SmoothVorBearings() {
-    NavSources[kNavVor1].bearing = Smooth(NavSources[kNavVor1].bearing, HostNavBearing[0]);
+    NavSources[kNavVor1].bearing = Smooth(NavSources[kNavVor1].bearing, NavReceiverBearing[0]);
     if (NavSources[kNavVor2].receive_state != 2)
-        NavSources[kNavVor2].bearing = Smooth(NavSources[kNavVor2].bearing, HostNavBearing[1]);
+        NavSources[kNavVor2].bearing = Smooth(NavSources[kNavVor2].bearing, NavReceiverBearing[1]);
 }
 
 // Step 2.

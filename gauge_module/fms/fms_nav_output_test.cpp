@@ -130,14 +130,14 @@ TEST_F(FmsNavOutputTest, NavReceiverUpdate) {
     NavSources[kNavVor2].receive_state = 2;  // a localiser
     // Bearings near north are taken as they are; others are smoothed.
     NavSources[kNavVor1].bearing = 100.0;
-    HostNavBearing[0] = 5.0;
+    NavReceiverBearing[0] = 5.0;
     NavSourcesUpdate();
     EXPECT_EQ(NavSources[kNavVor1].bearing, 5.0);
-    HostNavBearing[0] = 355.0;
+    NavReceiverBearing[0] = 355.0;
     NavSourcesUpdate();
     EXPECT_EQ(NavSources[kNavVor1].bearing, 355.0);
     NavSources[kNavVor1].bearing = 180.0;
-    HostNavBearing[0] = 189.0;
+    NavReceiverBearing[0] = 189.0;
     NavSourcesUpdate();
     EXPECT_NEAR(NavSources[kNavVor1].bearing, 181.0, 1e-5);
     EXPECT_EQ(NavSources[kNavVor1].bearing_valid, 1);
