@@ -7,11 +7,11 @@
 #include "allocation_count.h"
 #include "core/air_conditioning.h"
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
 #include "core/fire_protection.h"
 #include "core/hydraulics.h"
 #include "core/ice_protection.h"
 #include "core/systems_tick.h"
+#include "electrical_test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
+#include "electrical_test_support.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "core/ahrs.h"
 #include "core/air_data.h"
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
 #include "core/fsuipc_data_exchange.h"
 #include "core/host_panel_services.h"
 #include "core/nav_sources.h"
 #include "core/radio_altitude_alerting.h"
 #include "core/systems_tick.h"
+#include "electrical_test_support.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string>
 
 #include "../tests/module_state.h"
-#include "core/electrical_test_support.h"
 #include "core/module_frame.h"
 #include "displays/efis_display_gauges.h"
 #include "displays/repaint_key.h"
+#include "electrical_test_support.h"
 #include "panels/display_control_panels.h"
 #include "zu/simhost/simulator.h"
 

@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
 #include "core/flight_controls.h"
 #include "core/host_panel_services.h"
 #include "core/hydraulics.h"
 #include "core/powerplant.h"
+#include "electrical_test_support.h"
 
 namespace {
 

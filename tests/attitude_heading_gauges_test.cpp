@@ -11,13 +11,13 @@
 #include "cabin_link/instructor_state_exchange.h"
 #include "core/ahrs.h"
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
 #include "core/flight_guidance.h"
 #include "core/flight_persistence.h"
 #include "core/nav_sources.h"
 #include "core/shared_maths.h"
 #include "displays/navigation_display.h"
 #include "e2e_support.h"
+#include "electrical_test_support.h"
 #include "instruments/adf_control_heads.h"
 #include "instruments/standby_instruments.h"
 #include "instruments/standby_instruments_layout.h"
@@ -261,7 +261,8 @@ TEST_F(AttitudeHeadingGauges, VorNeedlesAndTheBearingPointerPointAtTheStation) {
     // Heading 090 true; the station due north: at nine o'clock.
     sim_->model().ClearStations();
     sim_->model().PlaceOnGround(45.0, 10.0, 300.0, 90.0);
-    sim_->model().AddStation({simhost::RadioStation::kVor, 11300, 45.0 + d, 10.0, 300.0, 0.0, "VNO"});
+    sim_->model().AddStation(
+        {simhost::RadioStation::kVor, 11300, 45.0 + d, 10.0, 300.0, 0.0, "VNO"});
     Frames(240);
     expect_needles(270.0, 180.0);
 }

@@ -10,11 +10,11 @@
 
 #include "core/ahrs.h"
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
 #include "core/flight_guidance.h"
 #include "core/nav_sources.h"
 #include "core/powerplant.h"
 #include "e2e_support.h"
+#include "electrical_test_support.h"
 #include "fms/cdu_engine.h"
 #include "fms/cdu_pages_nav.h"
 #include "fms/flight_plan.h"

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
 #include "displays/weather_radar.h"
 #include "e2e_support.h"
+#include "electrical_test_support.h"
 #include "instruments/atc_control_head.h"
 #include "module_state.h"
 #include "panels/display_control_panels.h"

@@ -11,10 +11,10 @@
 
 #include "core/air_data.h"
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
 #include "core/flight_guidance.h"
 #include "core/host_panel_services.h"
 #include "e2e_support.h"
+#include "electrical_test_support.h"
 #include "instruments/airspeed_indicators.h"
 #include "instruments/altimeters.h"
 #include "instruments/clocks.h"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
 #include "core/host_panel_services.h"
 #include "core/nav_sources.h"
 #include "displays/tcas.h"
 #include "e2e_support.h"
+#include "electrical_test_support.h"
 #include "instruments/adf_control_heads.h"
 #include "instruments/atc_control_head.h"
 #include "instruments/com_control_heads.h"

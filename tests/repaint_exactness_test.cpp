@@ -31,7 +31,6 @@
 
 #include "core/ahrs.h"
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
 #include "core/fsuipc_data_exchange.h"
 #include "core/radio_altitude_alerting.h"
 #include "core/systems_tick.h"
@@ -41,6 +40,7 @@
 #include "displays/tcas_display.h"
 #include "displays/weather_radar.h"
 #include "e2e_support.h"
+#include "electrical_test_support.h"
 #include "fms/cdu_engine.h"
 #include "fms/flight_plan.h"
 #include "fms/fms_lifecycle.h"

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
 #include "core/host_panel_services.h"
 #include "core/nav_sources.h"
 #include "displays/sg_select_panels.h"
 #include "displays/tcas.h"
 #include "e2e_support.h"
+#include "electrical_test_support.h"
 #include "instruments/atc_control_head.h"
 #include "module_state.h"
 #include "zu/simhost/scenario.h"

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "core/electrical_system.h"
-#include "core/electrical_test_support.h"
 #include "core/fsuipc_data_exchange.h"
 #include "displays/efis_resources.h"
 #include "e2e_support.h"
+#include "electrical_test_support.h"
 #include "module_state.h"
 #include "panels/display_control_panels.h"
 #include "zu/platform/drawing.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cabin_link/cabin_test_support.h"
+#include "cabin_test_support.h"
 
 namespace zu {
 namespace {

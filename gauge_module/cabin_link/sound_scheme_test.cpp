@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "cabin_link/cabin_test_support.h"
+#include "cabin_test_support.h"
 
 namespace zu {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "cabin_link/instructor_state_exchange.h"
 #include "core/caution_logic.h"
-#include "core/electrical_test_support.h"
 #include "core/fsuipc_data_exchange.h"
 #include "core/host_panel_services.h"
 #include "core/module_frame.h"
+#include "electrical_test_support.h"
 #include "panels/engine_start_panels.h"
 #include "panels/lighting_panels.h"
 

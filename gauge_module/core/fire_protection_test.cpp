@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/systems_test_support.h"
+#include "systems_test_support.h"
 
 namespace zu {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/flight_controls.h"
 #include "core/flight_guidance.h"
-#include "core/systems_test_support.h"
+#include "systems_test_support.h"
 
 namespace zu {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/systems_test_support.h"
+#include "systems_test_support.h"
 
 namespace zu {
 namespace {

@@ -13,7 +13,7 @@
 #include "fms/cdu_engine.h"
 #include "fms/cdu_pages.h"
 #include "fms/fms_nav_output.h"
-#include "fms/fms_test_support.h"
+#include "fms_test_support.h"
 
 namespace zu {
 namespace {

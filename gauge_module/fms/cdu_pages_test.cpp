@@ -8,7 +8,7 @@
 
 #include "core/systems_tick.h"
 #include "fms/cdu_engine.h"
-#include "fms/fms_test_support.h"
+#include "fms_test_support.h"
 
 namespace zu {
 namespace {

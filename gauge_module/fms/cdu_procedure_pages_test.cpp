@@ -11,7 +11,7 @@
 #include "core/systems_tick.h"
 #include "fms/cdu_engine.h"
 #include "fms/cdu_pages.h"
-#include "fms/fms_test_support.h"
+#include "fms_test_support.h"
 #include "instruments/engine_instruments.h"
 
 namespace zu {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/systems_tick.h"
-#include "fms/fms_test_support.h"
+#include "fms_test_support.h"
 
 namespace zu {
 namespace {

@@ -14,7 +14,7 @@
 #include "core/host_panel_services.h"
 #include "core/nav_sources.h"
 #include "core/systems_tick.h"
-#include "fms/fms_test_support.h"
+#include "fms_test_support.h"
 #include "instruments/adf_control_heads.h"
 #include "instruments/vor_control_heads.h"
 #include "panels/display_control_panels.h"

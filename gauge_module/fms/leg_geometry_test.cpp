@@ -11,7 +11,7 @@
 #include "core/shared_maths.h"
 #include "core/systems_tick.h"
 #include "fms/fms_nav_output.h"
-#include "fms/fms_test_support.h"
+#include "fms_test_support.h"
 
 namespace zu {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fms/fms_test_support.h"
+#include "fms_test_support.h"
 #include "zu/platform/load_problems.h"
 
 namespace zu {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fms/cdu_engine.h"
-#include "fms/fms_test_support.h"
+#include "fms_test_support.h"
 #include "zu/platform/load_problems.h"
 
 namespace zu {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cabin_link/cabin_test_support.h"
+#include "cabin_test_support.h"
 #include "instruments/gauge_framework.h"
 
 namespace zu {

@@ -8,12 +8,12 @@
 #include "core/electrical_system.h"
 #include "core/hydraulics.h"
 #include "core/module_frame.h"
-#include "core/systems_test_support.h"
 #include "instruments/air_indicators.h"
 #include "instruments/gauge_framework.h"
 #include "instruments/hydraulic_indicators.h"
 #include "panels/bleed_air_panel.h"
 #include "panels/pressurisation_panel.h"
+#include "systems_test_support.h"
 
 namespace zu {
 namespace {

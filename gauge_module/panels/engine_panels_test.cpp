@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cabin_link/cabin_test_support.h"
+#include "cabin_test_support.h"
 #include "core/electrical_system.h"
 #include "core/flight_controls.h"
 #include "core/flight_guidance.h"

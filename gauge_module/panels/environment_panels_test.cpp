@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "cabin_link/cabin_test_support.h"
+#include "cabin_test_support.h"
 #include "core/electrical_system.h"
 #include "core/ice_protection.h"
 #include "core/module_frame.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cabin_link/cabin_test_support.h"
+#include "cabin_test_support.h"
 #include "core/air_data.h"
 #include "core/electrical_system.h"
 #include "core/gauge_table.h"

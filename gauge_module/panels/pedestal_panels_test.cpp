@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cabin_link/cabin_test_support.h"
+#include "cabin_test_support.h"
 #include "core/electrical_system.h"
 #include "core/flight_controls.h"
 #include "core/gauge_table.h"

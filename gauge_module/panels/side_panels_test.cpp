@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cabin_link/cabin_test_support.h"
+#include "cabin_test_support.h"
 #include "core/air_data.h"
 #include "core/alerting.h"
 #include "core/electrical_system.h"

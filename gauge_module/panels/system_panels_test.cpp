@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "cabin_link/cabin_test_support.h"
 #include "cabin_link/instructor_state_exchange.h"
+#include "cabin_test_support.h"
 #include "core/electrical_system.h"
 #include "core/fire_protection.h"
 #include "core/flight_controls.h"
@@ -14,13 +14,13 @@
 #include "core/hydraulics.h"
 #include "core/ice_protection.h"
 #include "core/module_frame.h"
-#include "core/systems_test_support.h"
 #include "instruments/gauge_framework.h"
 #include "panels/alternate_gear_pump.h"
 #include "panels/bypass_doors_panel.h"
 #include "panels/fire_panel.h"
 #include "panels/shutoff_panels.h"
 #include "panels/standby_hydraulic_panel.h"
+#include "systems_test_support.h"
 
 namespace zu {
 namespace {
