@@ -1480,9 +1480,14 @@ bool DrawRestoreState(DrawContext* dc) {
     dc->text_align = s.text_align;
     dc->bk_opaque = s.bk_opaque;
     dc->bk_colour = s.bk_colour;
+    // A clip rectangle that is still the saved one is left alone: setting it
+    // again would only rebuild the same clip.
+    const bool same_rect = !s.has_region && !dc->has_region && dc->clip.left == s.clip.left &&
+                           dc->clip.top == s.clip.top && dc->clip.right == s.clip.right &&
+                           dc->clip.bottom == s.clip.bottom;
     if (s.has_region) {
         SetClipRegion(dc, s.region);
-    } else {
+    } else if (!same_rect) {
         SetDeviceClipRect(dc, s.clip);
     }
     dc->cur_x = s.cur_x;
