@@ -16,6 +16,7 @@
 #include "core/ice_protection.h"
 #include "core/powerplant.h"
 #include "e2e_support.h"
+#include "electrical_test_support.h"
 #include "instruments/engine_instruments.h"
 #include "module_state.h"
 #include "zu/simhost/simulator.h"
@@ -66,13 +67,7 @@ class SystemsFlight : public testing::Test {
 };
 
 TEST_F(SystemsFlight, RunningEnginesFeedBleedAirAndHydraulicPressure) {
-    BatteryMasterSwitch.set(255);
-    MainBatterySwitch.set(255);
-    AuxBatterySwitch.set(255);
-    DcGenerator1Switch.set(255);
-    DcGenerator2Switch.set(255);
-    AcGenerator1Switch.set(255);
-    AcGenerator2Switch.set(255);
+    ElectricsSwitchesOn();
     Fly(60);
     // Engines stopped: no bleed, no hydraulic pressure.
     EXPECT_EQ(EngineAirValue[0], 0);
