@@ -267,6 +267,33 @@ TEST_F(CduEndToEnd, DataAndTheStatusPageLeaveNoFieldOfTheLastPageActive) {
     EXPECT_GT(status_pictures, 0);
 }
 
+// With ten legs: the plan's second sub-page, DIRECT (opened on it), PVOR,
+// the plan again, then NAV: NAV opens on its first sub-page, the legs.
+TEST_F(CduEndToEnd, NavOpensOnItsFirstSubPageWhateverWasViewedBefore) {
+    ASSERT_NO_FATAL_FAILURE(Accept());
+    Cdu({"FPL"});
+    for (const char* id :
+         {"LIPO", "LIPX", "LIML", "LIME", "LIMC", "LIMP", "LIPE", "XOMBA", "XEDIS", "XFODA"}) {
+        Cdu({id, "ENTER"});
+        Cdu({"ENTER"});
+    }
+    ASSERT_EQ(FlightPlan.count, 10u);
+    Cdu({"PREV"});
+    ASSERT_NE(Screen().lines[0].find(" 2/ 3"), std::string::npos);
+    Cdu({"DTO"});
+    CduScreenFold s = Screen();
+    ASSERT_NE(s.lines[0].find("DTO"), std::string::npos);
+    ASSERT_NE(s.lines[0].find("2/2"), std::string::npos);
+    Cdu({"L5"});
+    ASSERT_NE(Screen().lines[0].find("PVOR"), std::string::npos);
+    Cdu({"FPL"});
+    ASSERT_NE(Screen().lines[0].find(" 1/ 3"), std::string::npos);
+    Cdu({"NAV"});
+    s = Screen();
+    ASSERT_NE(s.lines[0].find("NAV"), std::string::npos);
+    EXPECT_NE(s.lines[0].find("1/2"), std::string::npos) << s.lines[0];
+}
+
 // The sample panel calls the virtual cockpit's CDU before the CDU's own
 // window: both screens show every page, line for line.
 TEST_F(CduEndToEnd, VirtualCockpitScreenShowsTheSameLinesAsTheCdu) {

@@ -185,8 +185,15 @@ void CduWaypointInfo(int32_t record) {
     CduWriteText(FixedText(r.ident, sizeof r.ident), 12, 6, kGreen, kBold);
 }
 
+// With no page to return to (-1) the CDU goes home to NAV, on its first
+// sub-page.
 void CduReturnToCaller() {
-    CduPage = CduReturnPage < 0 ? kCduPageNav : CduReturnPage;
+    if (CduReturnPage < 0) {
+        CduPage = kCduPageNav;
+        CduSubPage = 0;
+        return;
+    }
+    CduPage = CduReturnPage;
     CduSubPage = CduReturnSubPage < 0 ? 0 : CduReturnSubPage;
 }
 
