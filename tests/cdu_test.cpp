@@ -215,6 +215,85 @@ TEST_F(CduEndToEnd, FlightPlanByKeysAlone) {
     EXPECT_EQ(PlanIdents(), (std::vector<std::string>{"XNA", "XEDIS", "XFODA", "XGALE"}));
 }
 
+// The edit box shows as black text on the fold.
+bool ShowsEditBox(const CduScreenFold& s) {
+    for (const std::string& c : s.colours) {
+        if (c.find('k') != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(CduEndToEnd, DataAndTheStatusPageLeaveNoFieldOfTheLastPageActive) {
+    ASSERT_NO_FATAL_FAILURE(Accept());
+    Cdu({"FPL"});
+    ASSERT_TRUE(ShowsEditBox(Screen()));  // the plan's entry line is active
+    Cdu({"DATA"});
+    const CduScreenFold data = Screen();
+    EXPECT_NE(data.lines[0].find("DATA 1/4"), std::string::npos);
+    EXPECT_EQ(data.lines[2].substr(1, 8), "NAV DATA");
+    EXPECT_FALSE(ShowsEditBox(data));
+    // DATA has no field: letters typed there show nowhere.
+    Cdu({"XEDIS", "BACK", "AB"});
+    const CduScreenFold typed = Screen();
+    EXPECT_FALSE(ShowsEditBox(typed));
+    for (int line = 0; line < 11; ++line) {
+        EXPECT_EQ(typed.lines[line], data.lines[line]) << line;
+        EXPECT_EQ(typed.colours[line], data.colours[line]) << line;
+    }
+    Cdu({"ENTER"});
+    EXPECT_EQ(FlightPlan.count, 0u);
+
+    // Power lost with the plan's entry line active on line 4, where the
+    // self-test writes CPU/PROGRAM: the self-test shows no box over it, from
+    // its first picture to INIT.
+    Cdu({"FPL", "XEDIS", "ENTER", "ENTER"});
+    ASSERT_EQ(Screen().colours[4].substr(3, 5), "kkkkk");
+    BatteryMasterSwitch.set(0);
+    MainBatterySwitch.set(0);
+    MainBusTieSwitch.set(0);
+    for (int i = 0; i < 600 && FmsPowered != 0; ++i) Frames(1);
+    ASSERT_EQ(FmsPowered, 0);
+    Frames(10);
+    ASSERT_NO_FATAL_FAILURE(PowerFms());
+    int status_pictures = 0;
+    for (int i = 0; i < 600; ++i) {
+        Frames(1);
+        const CduScreenFold s = Screen();
+        if (s.lines[0].find("INIT 1/1") != std::string::npos) break;
+        if (s.lines[0].find("VADIVUZEV 1E") == std::string::npos) continue;
+        ++status_pictures;
+        ASSERT_FALSE(ShowsEditBox(s)) << "status picture " << status_pictures;
+    }
+    EXPECT_GT(status_pictures, 0);
+}
+
+// With ten legs: the plan's second sub-page, DIRECT (opened on it), PVOR,
+// the plan again, then NAV: NAV opens on its first sub-page, the legs.
+TEST_F(CduEndToEnd, NavOpensOnItsFirstSubPageWhateverWasViewedBefore) {
+    ASSERT_NO_FATAL_FAILURE(Accept());
+    Cdu({"FPL"});
+    for (const char* id :
+         {"LIPO", "LIPX", "LIML", "LIME", "LIMC", "LIMP", "LIPE", "XOMBA", "XEDIS", "XFODA"}) {
+        Cdu({id, "ENTER"});
+        Cdu({"ENTER"});
+    }
+    ASSERT_EQ(FlightPlan.count, 10u);
+    Cdu({"PREV"});
+    ASSERT_NE(Screen().lines[0].find(" 2/ 3"), std::string::npos);
+    Cdu({"DTO"});
+    CduScreenFold s = Screen();
+    ASSERT_NE(s.lines[0].find("DTO"), std::string::npos);
+    ASSERT_NE(s.lines[0].find("2/2"), std::string::npos);
+    Cdu({"L5"});
+    ASSERT_NE(Screen().lines[0].find("PVOR"), std::string::npos);
+    Cdu({"FPL"});
+    ASSERT_NE(Screen().lines[0].find(" 1/ 3"), std::string::npos);
+    Cdu({"NAV"});
+    s = Screen();
+    ASSERT_NE(s.lines[0].find("NAV"), std::string::npos);
+    EXPECT_NE(s.lines[0].find("1/2"), std::string::npos) << s.lines[0];
+}
+
 // The sample panel calls the virtual cockpit's CDU before the CDU's own
 // window: both screens show every page, line for line.
 TEST_F(CduEndToEnd, VirtualCockpitScreenShowsTheSameLinesAsTheCdu) {

@@ -246,9 +246,11 @@ void RasuTouchVisibility(gauge::ElementHeader* first, uint8_t) {
 
 // --- Mouse handlers ---------------------------------------------------------------
 
+// Each key's click starts from its beginning, also while the last one still
+// sounds.
 void KeyClick() {
     ArmRefresh(kRefreshRadios);
-    PlayClick(&SoundSet[kSoundClickTiny], kKeyPan);
+    PlayClickFromStart(&SoundSet[kSoundClickTiny], kKeyPan);
 }
 
 template <std::atomic<uint8_t> HgsKeyPressRecord::*Key>
@@ -276,7 +278,7 @@ int32_t SectorHandler(gauge::Point* p, uint32_t flags) {
 int32_t HudSwitch(gauge::Point*, uint32_t) {
     HGS_HGS_HUD_show_flag = HGS_HGS_HUD_show_flag == 0 ? 1 : 0;
     ArmRefresh(kRefreshOverhead);
-    PlayClick(&SoundSet[kSoundClickSwitchSmall], kSwitchPan);
+    PlayClickFromStart(&SoundSet[kSoundClickSwitchSmall], kSwitchPan);
     return 0;
 }
 

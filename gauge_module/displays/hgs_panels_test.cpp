@@ -13,8 +13,10 @@
 
 #include "cabin_link/instructor_state_exchange.h"
 #include "core/flight_persistence.h"
+#include "core/sound_objects.h"
 #include "displays/efis_resources.h"
 #include "displays/head_up_guidance.h"
+#include "loopback_click_support.h"
 #include "zu/platform/ini_file.h"
 
 namespace zu {
@@ -240,6 +242,69 @@ TEST_F(HgsPanels, InstructorSeesTheApproachStatus) {
     HgsApproachWarning = 0;
     HgsAiiiAvailable = 0;
     EXPECT_EQ(InstructorGetValue(kInstructorGroupAvionics, kAvionicsHgsApproachStatus), 0.0);
+}
+
+}  // namespace
+}  // namespace zu
+
+namespace zu {
+namespace {
+
+// Every key's click and the HUD switch's, heard through the loopback audio
+// device: a press while the click still sounds starts it from its beginning.
+class HgsClicks : public HgsPanels {
+  protected:
+    void SetUp() override {
+        HgsPanels::SetUp();
+        ASSERT_NO_FATAL_FAILURE(audio_.Start());
+        ASSERT_NO_FATAL_FAILURE(audio_.Load(&SoundSet[kSoundClickTiny], "click_tiny.wav"));
+        ASSERT_NO_FATAL_FAILURE(
+            audio_.Load(&SoundSet[kSoundClickSwitchSmall], "click_switch_small.wav"));
+    }
+    void TearDown() override {
+        audio_.Stop();
+        HgsDigitKey.store(-1);
+        for (auto* k :
+             {&HgsKeyPress.transfer, &HgsKeyPress.cycle, &HgsKeyPress.elevation, &HgsKeyPress.slope,
+              &HgsKeyPress.enter, &HgsKeyPress.clear, &HgsKeyPress.bright, &HgsKeyPress.dark,
+              &HgsKeyPress.test, &HgsKeyPress.rasu_bright_down, &HgsKeyPress.rasu_bright_up}) {
+            k->store(0);
+        }
+        HgsPanels::TearDown();
+    }
+    // Each rectangle of a table pressed twice.
+    static void EveryKey(const gauge::MouseRect* rects, const char* panel) {
+        for (int r = 1; rects[r].kind != gauge::MouseRectKind::End; ++r) {
+            const gauge::MouseRect& rect = rects[r];
+            click_test::LoopbackClicks::ExpectSecondPressRestarts(
+                SoundSet[kSoundClickTiny], [&](int) { rect.handler(nullptr, rect.mouse_flags); },
+                std::string(panel) + " key " + std::to_string(r));
+            EXPECT_EQ(click_test::LoopbackClicks::Pan(SoundSet[kSoundClickTiny]), 1333);
+        }
+    }
+    click_test::LoopbackClicks audio_;
+};
+
+TEST_F(HgsClicks, EveryKeyAndTheHudSwitchClickOnceFromTheStart) {
+    EveryKey(HGS_panelMouseRect, "HGS");
+    EveryKey(HGS_VC_panelMouseRect, "HGS VC");
+    EveryKey(RASU_panelMouseRect, "RASU");
+    EveryKey(RASU_VC_panelMouseRect, "RASU VC");
+    // The touch knob clicks on each step: sector 1 then 2, from sector 0.
+    RasuTouchSector = 0;
+    click_test::LoopbackClicks::ExpectSecondPressRestarts(
+        SoundSet[kSoundClickTiny],
+        [](int press) {
+            const gauge::MouseRect& rect = RASU_panel_touchMouseRect[1 + 1 + press];
+            rect.handler(nullptr, rect.mouse_flags);
+        },
+        "RASU touch sectors");
+    // The HUD switch: its own click, on the other pan.
+    const gauge::MouseRect& hud = HGS_HUD_switchMouseRect[1];
+    click_test::LoopbackClicks::ExpectSecondPressRestarts(
+        SoundSet[kSoundClickSwitchSmall], [&](int) { hud.handler(nullptr, hud.mouse_flags); },
+        "HUD switch");
+    EXPECT_EQ(click_test::LoopbackClicks::Pan(SoundSet[kSoundClickSwitchSmall]), 341);
 }
 
 }  // namespace

@@ -114,8 +114,9 @@ int SideOf(const gauge::GaugeHeader* gauge) {
                : 0;
 }
 
+// From its beginning, also while the last click still sounds.
 void Click() {
-    PlayClick(&SoundSet[kSoundClickTiny], kClickPan);
+    PlayClickFromStart(&SoundSet[kSoundClickTiny], kClickPan);
     ArmRefresh(kGroup);
 }
 

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/electrical_system.h"
 #include "core/flight_guidance_annunciation.h"
 #include "core/host_panel_services.h"
 #include "core/nav_sources.h"
+#include "core/sound_objects.h"
 #include "instruments/gauge_framework.h"
+#include "loopback_click_support.h"
 
 namespace zu {
 namespace {
@@ -101,6 +105,41 @@ TEST_F(SgSelTest, LegendsAreArialAtWeight400) {
             ASSERT_NE(e, nullptr) << k;
             EXPECT_STREQ(e->font_name, "Arial") << k;
             EXPECT_EQ(e->font_weight, 400) << k;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zu
+
+namespace zu {
+namespace {
+
+// The three keys of each side, heard through the loopback audio device: a
+// press while the click still sounds starts it from its beginning.
+class SgSelClicks : public SgSelTest {
+  protected:
+    void SetUp() override {
+        SgSelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(audio_.Start());
+        ASSERT_NO_FATAL_FAILURE(audio_.Load(&SoundSet[kSoundClickTiny], "click_tiny.wav"));
+    }
+    void TearDown() override {
+        audio_.Stop();
+        SgSelTest::TearDown();
+    }
+    click_test::LoopbackClicks audio_;
+};
+
+TEST_F(SgSelClicks, EveryKeyClicksOnceFromTheStart) {
+    for (const gauge::MouseRect* rects : {VSI1_SELMouseRect, VSI2_SELMouseRect}) {
+        for (int r = 1; r <= 3; ++r) {
+            const gauge::MouseRect& rect = rects[r];
+            click_test::LoopbackClicks::ExpectSecondPressRestarts(
+                SoundSet[kSoundClickTiny], [&](int) { rect.handler(nullptr, rect.mouse_flags); },
+                std::string(rects == VSI1_SELMouseRect ? "side 1" : "side 2") + " key " +
+                    std::to_string(r));
+            EXPECT_EQ(click_test::LoopbackClicks::Pan(SoundSet[kSoundClickTiny]), -333);
         }
     }
 }

@@ -113,9 +113,8 @@ void DispatchTimers(uint32_t bits) {
 bool DispatchPageChange(uint32_t bits) {
     if (CduPage != CduLastPage) {
         CduPageEntered = 1;
-        // A return page of -1 stands for the NAV page.
-        const int32_t returnPage = CduReturnPage < 0 ? kCduPageNav : CduReturnPage;
-        if (CduPage == returnPage) {
+        // Only the page to return to gets its sub-page back; -1 is no page.
+        if (CduPage == CduReturnPage) {
             CduSubPage = CduReturnSubPage < 0 ? 0 : CduReturnSubPage;
             CduReturnPage = -1;
             CduReturnSubPage = -1;

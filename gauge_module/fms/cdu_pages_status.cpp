@@ -57,6 +57,8 @@ int32_t CduStatusDisplay() {
         static const char* const kLabels[7] = {"CPU/PROGRAM", "RAM",   "DATABASE", "CONFIG MODULE",
                                                "AUXILIARY",   "ARINC", "ANALOG"};
         for (int i = 0; i < 7; ++i) CduWriteText(kLabels[i], 0, 4 + i, kAmber, kBold);
+        // A field left active before a power loss has no place here.
+        CduClearFields();
     }
     if (WarmupStep()) {
         const int32_t line = PassLine(CduWarmup);
@@ -123,7 +125,11 @@ int32_t CduInitKeys() {
 
 // DATA menu: prompts only.
 int32_t CduDataDisplay() {
-    if (CduPageEntered != 0) CduClearScreen();
+    if (CduPageEntered != 0) {
+        // The page has no field: the one the last page left active goes.
+        CduClearScreen();
+        CduClearFields();
+    }
     CduSubPage = 0;
     CduSubPageCount = 1;
     CduWriteText("DATA 1/4", 8, 0, kGreen, kBold);
@@ -179,8 +185,15 @@ void CduWaypointInfo(int32_t record) {
     CduWriteText(FixedText(r.ident, sizeof r.ident), 12, 6, kGreen, kBold);
 }
 
+// With no page to return to (-1) the CDU goes home to NAV, on its first
+// sub-page.
 void CduReturnToCaller() {
-    CduPage = CduReturnPage < 0 ? kCduPageNav : CduReturnPage;
+    if (CduReturnPage < 0) {
+        CduPage = kCduPageNav;
+        CduSubPage = 0;
+        return;
+    }
+    CduPage = CduReturnPage;
     CduSubPage = CduReturnSubPage < 0 ? 0 : CduReturnSubPage;
 }
 
