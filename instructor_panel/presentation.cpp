@@ -203,22 +203,37 @@ int TruncReading(double value) {
 
 // A reading that is no number (or an endless one) is never painted as such.
 constexpr char kNoReading[] = "---";
+constexpr char kPsi[] = " PSI";
+constexpr char kQuarts[] = " Quarts";
+constexpr char kPercent[] = " %";
 
-QString PressureText(float psi) {
-    if (!std::isfinite(psi)) return QString(kNoReading) + " PSI";
-    return QString::number(psi, 'g', 15) + " PSI";
+QString PressureNumber(float psi) {
+    if (!std::isfinite(psi)) return QString();
+    return QString::number(psi, 'g', 15);
 }
 
-QString QuantityText(float quarts) {
-    if (!std::isfinite(quarts)) return QString(kNoReading) + " Quarts";
-    return QString::number(quarts, 'g', 2) + " Quarts";
+QString QuantityNumber(float quarts) {
+    if (!std::isfinite(quarts)) return QString();
+    return QString::number(quarts, 'g', 2);
 }
 
-QString AccumulatorText(float psi) {
+QString AccumulatorNumber(float psi) {
     const double percent = std::min(100.0, static_cast<double>(psi) / 28.8);
     // Not a number, or a whole percentage outside the 32-bit range.
-    if (!std::isfinite(psi) || percent <= -2147483649.0) return QString(kNoReading) + " %";
-    return QString::number(TruncReading(percent)) + " %";
+    if (!std::isfinite(psi) || percent <= -2147483649.0) return QString();
+    return QString::number(TruncReading(percent));
+}
+
+bool FitsLabel(const QLabel& label, const QString& text) {
+    const int room = label.contentsRect().width() - 2 * label.margin();
+    return label.fontMetrics().horizontalAdvance(text) <= room;
+}
+
+void ShowReading(QLabel* label, const QString& number, const char* unit) {
+    if (label == nullptr) return;
+    const QString text = number + unit;
+    const bool shown = !number.isEmpty() && FitsLabel(*label, text);
+    SetLabel(label, shown ? text : QString(kNoReading) + unit);
 }
 
 void ShowHydraulics(Tform1& form) {
@@ -230,32 +245,32 @@ void ShowHydraulics(Tform1& form) {
         shape->SetBrushColour(HydraulicShapeColour(group.State(tag - 1), selected));
         shape->SetSelected(selected);
     }
-    SetLabel(form.Hydraulics_N1_main_PSI_label,
-             PressureText(group.Value(zu::kHydValueSystem1Pressure)));
-    SetLabel(form.Hydraulics_N2_main_PSI_label,
-             PressureText(group.Value(zu::kHydValueSystem2Pressure)));
-    SetLabel(form.Hydraulics_N1_EGP_PSI_label,
-             PressureText(group.Value(zu::kHydValueEdp1Pressure)));
-    SetLabel(form.Hydraulics_N2_EGP_PSI_label,
-             PressureText(group.Value(zu::kHydValueEdp2Pressure)));
-    SetLabel(form.Hydraulics_N1_SBY_PSI_label,
-             PressureText(group.Value(zu::kHydValueStby1Pressure)));
-    SetLabel(form.Hydraulics_N2_SBY_PSI_label,
-             PressureText(group.Value(zu::kHydValueStby2Pressure)));
-    SetLabel(form.Hydraulics_N2_line_SBY_PSI_label,
-             PressureText(group.Value(zu::kHydValueStby2LinePressure)));
+    ShowReading(form.Hydraulics_N1_main_PSI_label,
+                PressureNumber(group.Value(zu::kHydValueSystem1Pressure)), kPsi);
+    ShowReading(form.Hydraulics_N2_main_PSI_label,
+                PressureNumber(group.Value(zu::kHydValueSystem2Pressure)), kPsi);
+    ShowReading(form.Hydraulics_N1_EGP_PSI_label,
+                PressureNumber(group.Value(zu::kHydValueEdp1Pressure)), kPsi);
+    ShowReading(form.Hydraulics_N2_EGP_PSI_label,
+                PressureNumber(group.Value(zu::kHydValueEdp2Pressure)), kPsi);
+    ShowReading(form.Hydraulics_N1_SBY_PSI_label,
+                PressureNumber(group.Value(zu::kHydValueStby1Pressure)), kPsi);
+    ShowReading(form.Hydraulics_N2_SBY_PSI_label,
+                PressureNumber(group.Value(zu::kHydValueStby2Pressure)), kPsi);
+    ShowReading(form.Hydraulics_N2_line_SBY_PSI_label,
+                PressureNumber(group.Value(zu::kHydValueStby2LinePressure)), kPsi);
     const bool isolated = group.Value(zu::kHydValueReservoir2Isolation) != 0.0f;
     SetVisible(form.N2_RSV_pipe_shape_closed, isolated);
     SetVisible(form.N2_RSV_pipe_shape_open, !isolated);
-    SetLabel(form.Hydraulics_N1_Reservoir_qty_label,
-             QuantityText(group.Value(zu::kHydValueReservoir1Quarts)));
+    ShowReading(form.Hydraulics_N1_Reservoir_qty_label,
+                QuantityNumber(group.Value(zu::kHydValueReservoir1Quarts)), kQuarts);
     SetBar(form.Hydr_reservoir1, TruncReading(group.Value(zu::kHydValueReservoir1Quarts) * 100.0));
-    SetLabel(form.Hydraulics_N2_Reservoir_qty_label,
-             QuantityText(group.Value(zu::kHydValueReservoir2Quarts)));
+    ShowReading(form.Hydraulics_N2_Reservoir_qty_label,
+                QuantityNumber(group.Value(zu::kHydValueReservoir2Quarts)), kQuarts);
     SetBar(form.Hydr_reservoir2, TruncReading(group.Value(zu::kHydValueReservoir2Quarts) * 100.0));
     SetVisible(form.PTUArrowImage, group.Value(zu::kHydValuePtuRunning) != 0.0f);
-    SetLabel(form.ParkingAccumulatorQty,
-             AccumulatorText(group.Value(zu::kHydValueParkingAccumulator)));
+    ShowReading(form.ParkingAccumulatorQty,
+                AccumulatorNumber(group.Value(zu::kHydValueParkingAccumulator)), kPercent);
     SetBar(form.ParkingBreakReservour, TruncReading(group.Value(zu::kHydValueParkingAccumulator)));
     form.update();
 }

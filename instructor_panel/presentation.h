@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace rizezo {
@@ -53,11 +54,18 @@ QColor SurfaceColour(int state, float value);
 // that just appeared to the front.
 void PaintSurfaceControl(QWidget* control, int state, float value, bool selected);
 
-// Number formats of the hydraulic readings; a reading that is not finite
-// (or a percentage beyond the 32-bit range) shows "---" with its unit.
-QString PressureText(float psi);
-QString QuantityText(float quarts);
-QString AccumulatorText(float psi);
+// Number formats of the hydraulic readings, without their units; empty for
+// a reading that is not finite (or a percentage beyond the 32-bit range).
+QString PressureNumber(float psi);
+QString QuantityNumber(float quarts);
+QString AccumulatorNumber(float psi);
+// Whether the label shows the text whole in its font and width.
+bool FitsLabel(const QLabel& label, const QString& text);
+// Shows a reading on its label: the number with its unit when the label
+// shows them whole, else "---" with the unit, as for a reading that has no
+// number; never a text clipped at the label's edge or painted over its
+// neighbour.
+void ShowReading(QLabel* label, const QString& number, const char* unit);
 // A float reading truncated to an integer, NaN and overflow made safe.
 int TruncReading(double value);
 

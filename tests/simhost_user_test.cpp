@@ -303,6 +303,98 @@ TEST(SimhostBadFiles, EchoedFieldsAreCutAndEscaped) {
     EXPECT_EQ(Field(r.err, "no gauge '", '\''), cut) << r.err.substr(0, 400);
 }
 
+// A field of a scenario line: 3,000 characters with an escape sequence, a
+// bell and a byte that is no character at its head.
+const std::string kJunk = "\x1b[2J\x07\xff" + std::string(3000, 'Q');
+const std::string kJunkEchoed = "\\x1B[2J\\x07\\xFF" + std::string(65, 'Q') + "...";
+
+// What simhost writes for a scenario stays readable: printable ASCII, lines
+// under 400 characters, no field echoed past 80 characters.
+void ExpectReadable(const std::string& text, const std::string& what) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_LT(line.size(), 400u) << what << ": " << line.substr(0, 400);
+        for (const char c : line) {
+            ASSERT_TRUE(c >= 0x20 && c < 0x7F)
+                << what << ": byte " << int(c) << " in " << line.substr(0, 400);
+        }
+        EXPECT_EQ(line.find(std::string(81, 'Q')), std::string::npos) << what;
+    }
+}
+
+TEST(SimhostBadFiles, ScenarioFieldsAreEchoedCutAndEscaped) {
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    const fs::path scenario = tmp.path() / "junk.txt";
+    // Lines refused when the scenario is read or checked against the panel:
+    // each named by its line, the field echoed cut and escaped.
+    for (const std::string& line : {
+             "at 1 " + kJunk,                                 // no such command
+             "at " + kJunk + " snapshot",                     // no time
+             "at 1 cdu " + kJunk,                             // no key for ESC
+             "at 1 cdu ENTER Q" + kJunk,                      // no key for ESC, later
+             "at 1 click " + kJunk + " 0",                    // no such gauge
+             "at 1 expect element FMS " + kJunk + " hidden",  // no element index
+             "at 1 expect element FMS 0 " + kJunk,            // no such field
+             "at 1 expect " + kJunk,                          // no such check
+             "at 1 offset 0x100 u8 " + kJunk,                 // no value
+         }) {
+        WriteFile(scenario, "# junk\n" + line + "\n");
+        const ProcessResult r =
+            RunSimhost({"--aircraft", aircraft.string(), "--scenario", scenario.string(),
+                        "--state-json", (tmp.path() / "refused.json").string()});
+        const std::string what = line.substr(0, 40);
+        EXPECT_EQ(r.exit_code, simhost::kExitUsage) << what;
+        EXPECT_NE(r.err.find("junk.txt:2: "), std::string::npos) << what;
+        ExpectReadable(r.err, what);
+    }
+
+    // Lines that run and fail, or run with a long number: stderr and the
+    // state file's results alike.
+    std::string fields;
+    for (int i = 0; i < 4; ++i) fields += " " + kJunk.substr(0, 700);
+    WriteFile(scenario, "at 0.1 expect shows FMS " + kJunk +
+                            "\n"
+                            "at 0.1 expect shows Torque1 " +
+                            kJunk +
+                            "\n"
+                            "at 0.1 expect element " +
+                            kJunk +
+                            " 0 hidden\n"
+                            "at 0.1 expect named " +
+                            kJunk +
+                            " 1\n"
+                            "at 0.1 expect played " +
+                            kJunk +
+                            "\n"
+                            "at 0.1 expect lit FMS" +
+                            fields +
+                            "\n"
+                            "at 0.1 brakes 0.5" +
+                            std::string(3000, '0') + "\n");
+    const fs::path state = tmp.path() / "s.json";
+    const ProcessResult r = RunSimhost({"--aircraft", aircraft.string(), "--scenario",
+                                        scenario.string(), "--state-json", state.string()});
+    EXPECT_EQ(r.exit_code, simhost::kExitCheckFailed) << r.err.substr(0, 400);
+    ExpectReadable(r.err, "failed checks");
+    for (int line = 1; line <= 6; ++line) {
+        EXPECT_NE(r.err.find("junk.txt:" + std::to_string(line) + ": "), std::string::npos) << line;
+    }
+    EXPECT_NE(r.err.find("'" + kJunkEchoed + "'"), std::string::npos) << r.err.substr(0, 400);
+    const nlohmann::json results = ReadJson(state)["scenario"]["commands"];
+    ASSERT_EQ(results.size(), 7u);
+    for (const nlohmann::json& result : results) {
+        const std::string command = result["command"].get<std::string>();
+        ExpectReadable(command, "command " + command.substr(0, 40));
+        EXPECT_LE(command.size(), 83u) << command;
+        const std::string message = result["message"].get<std::string>();
+        EXPECT_EQ(message.find_first_of("\x1b\x07"), std::string::npos) << message;
+        EXPECT_EQ(message.find(std::string(81, 'Q')), std::string::npos) << message;
+    }
+    EXPECT_EQ(results[0]["command"], "expect shows FMS " + kJunkEchoed.substr(0, 63) + "...");
+}
+
 TEST(SimhostBadFiles, APanelConfigurationThatIsAFolderSaysSo) {
     TempDir tmp;
     const fs::path aircraft = CopySampleAircraft(tmp.path());
@@ -531,6 +623,53 @@ TEST(SimhostTellsTheUser, SnapshotPicturesAreNamedByWindowTitleAndShownOnOnePage
     }
     for (const auto& entry : fs::directory_iterator(shots))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A picture's file name stays within the 255 bytes a file name may have: a
+// snapshot name that would pass them is refused with its line before the
+// flight; a window title that long is cut in the picture's name, which its
+// window number keeps apart from a namesake's.
+TEST(SimhostTellsTheUser, SnapshotPictureNamesFitAFileName) {
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    const fs::path scenario = tmp.path() / "long.txt";
+    const fs::path shots = tmp.path() / "shots";
+    WriteFile(scenario,
+              "# names\nat 0.1 snapshot short\nat 0.2 snapshot " + std::string(250, 'n') + "\n");
+    const ProcessResult refused =
+        RunSimhost({"--aircraft", aircraft.string(), "--scenario", scenario.string(),
+                    "--snapshot-dir", shots.string(), "--quiet"});
+    EXPECT_EQ(refused.exit_code, simhost::kExitUsage) << refused.err;
+    EXPECT_NE(refused.err.find("long.txt:3: "), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("too long"), std::string::npos) << refused.err;
+
+    const std::string title(300, 'T');
+    const fs::path panel = tmp.path() / "panel.cfg";
+    WriteFile(panel, "[Window Titles]\nWindow00=" + title + "\nWindow01=" + title +
+                         "U\n\n"
+                         "[Window00]\nsize_mm=100,100\ngauge00=ZeveridUvo!Torque1, 0, 0, 100\n"
+                         "[Window01]\nsize_mm=100,100\ngauge00=ZeveridUvo!Torque2, 0, 0, 100\n");
+    const std::string name(150, 'n');
+    WriteFile(scenario, "at 0.1 snapshot " + name + "\n");
+    const ProcessResult r =
+        RunSimhost({"--aircraft", aircraft.string(), "--panel", panel.string(), "--scenario",
+                    scenario.string(), "--snapshot-dir", shots.string(), "--quiet"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::vector<std::string> windows;
+    for (const auto& entry : fs::directory_iterator(shots)) {
+        const std::string file = entry.path().filename().string();
+        EXPECT_LE(file.size(), 255u) << file;
+        if (file.find("TTT") != std::string::npos) windows.push_back(file);
+    }
+    std::sort(windows.begin(), windows.end());
+    ASSERT_EQ(windows.size(), 2u);
+    for (int w = 0; w < 2; ++w) {
+        const std::string tail = "-w0" + std::to_string(w) + ".png";
+        EXPECT_EQ(windows[w].substr(0, name.size() + 4), name + "-TTT") << windows[w];
+        EXPECT_EQ(windows[w].substr(windows[w].size() - tail.size()), tail) << windows[w];
+        EXPECT_GT(PngWidth(shots / windows[w]), 0u) << windows[w];
+        EXPECT_NE(ReadFile(shots / "index.html").find(windows[w]), std::string::npos);
+    }
 }
 
 // Environment variables unset for one test and restored after it.

@@ -435,9 +435,8 @@ class FormTest : public QObject {
     }
 
     // Damaged readings: a value that is no number, or endless, shows "---"
-    // with its unit; a finite one keeps its format, however large; a
-    // percentage beyond the 32-bit range shows "---". Nothing on any page
-    // reads "nan" or "inf".
+    // with its unit; a percentage beyond the 32-bit range shows "---".
+    // Nothing on any page reads "nan" or "inf".
     void readingsThatAreNoNumbersAreNeverPaintedRaw() {
         Panel panel;
         auto& v = panel.form.Arrays().hydraulics_values;
@@ -454,8 +453,7 @@ class FormTest : public QObject {
         QCOMPARE(panel.form.Hydraulics_N1_main_PSI_label->text(), QString("--- PSI"));
         QCOMPARE(panel.form.Hydraulics_N2_main_PSI_label->text(), QString("--- PSI"));
         QCOMPARE(panel.form.Hydraulics_N1_EGP_PSI_label->text(), QString("--- PSI"));
-        QCOMPARE(panel.form.Hydraulics_N2_EGP_PSI_label->text(),
-                 QString("1.00000001504747e+30 PSI"));
+        QCOMPARE(panel.form.Hydraulics_N2_EGP_PSI_label->text(), QString("--- PSI"));
         QCOMPARE(panel.form.Hydraulics_N1_Reservoir_qty_label->text(), QString("--- Quarts"));
         QCOMPARE(panel.form.Hydraulics_N2_Reservoir_qty_label->text(), QString("--- Quarts"));
         QCOMPARE(panel.form.ParkingAccumulatorQty->text(), QString("--- %"));
@@ -480,6 +478,31 @@ class FormTest : public QObject {
         v[8] = 0.05f;
         rizezo::ShowHydraulics(panel.form);
         QCOMPARE(panel.form.Hydraulics_N1_Reservoir_qty_label->text(), QString("0.05 Quarts"));
+    }
+
+    // A finite reading whose text would not fit its label shows "---" with
+    // its unit, never clipped or over its neighbour; one that fits keeps
+    // its format.
+    void readingsThatDoNotFitTheirLabelsShowDashes() {
+        Panel panel;
+        auto& v = panel.form.Arrays().hydraulics_values;
+        QLabel* const pressures[] = {
+            panel.form.Hydraulics_N1_main_PSI_label,    panel.form.Hydraulics_N2_main_PSI_label,
+            panel.form.Hydraulics_N1_EGP_PSI_label,     panel.form.Hydraulics_N2_EGP_PSI_label,
+            panel.form.Hydraulics_N1_SBY_PSI_label,     panel.form.Hydraulics_N2_SBY_PSI_label,
+            panel.form.Hydraulics_N2_line_SBY_PSI_label};
+        for (const float psi : {3.4e38f, -3.4e38f}) {
+            for (int i = 0; i <= 6; ++i) v[i] = psi;
+            v[11] = 3000.0f;
+            rizezo::ShowHydraulics(panel.form);
+            for (QLabel* label : pressures) QCOMPARE(label->text(), QString("--- PSI"));
+            QCOMPARE(panel.form.ParkingAccumulatorQty->text(), QString("100 %"));
+        }
+        for (int i = 0; i <= 6; ++i) v[i] = 3000.0f;
+        v[11] = 1440.0f;
+        rizezo::ShowHydraulics(panel.form);
+        for (QLabel* label : pressures) QCOMPARE(label->text(), QString("3000 PSI"));
+        QCOMPARE(panel.form.ParkingAccumulatorQty->text(), QString("50 %"));
     }
 
     // What the link delivers: only a reply of the panel's groups, or the

@@ -57,7 +57,8 @@ ScenarioVerb LeverVerb(const char* name, double lo, double hi,
                              " to " + std::to_string(hi);
                     return {};
                 }
-                const std::string text = std::string(name) + " " + args[0] + " " + args[1];
+                const std::string text =
+                    std::string(name) + " " + args[0] + " " + text::Echo(args[1]);
                 return OnModel([engine = *engine, v = *v, set, text](AircraftModel& m, Simulator&) {
                     (m.*set)(engine, v);
                     return text;
@@ -75,7 +76,7 @@ ScenarioVerb AxisVerb(const char* name, void (AircraftModel::*set)(double)) {
                     *error = "needs a fraction from -1 to 1";
                     return {};
                 }
-                const std::string text = std::string(name) + " " + args[0];
+                const std::string text = std::string(name) + " " + text::Echo(args[0]);
                 return OnModel([v = *v, set, text](AircraftModel& m, Simulator&) {
                     (m.*set)(v);
                     return text;
@@ -109,11 +110,11 @@ ScenarioAction ParseFlaps(const Args& args, std::string* error) {
         *error = "needs a flap detent 0 to 4";
         return {};
     }
-    return OnModel(
-        [d = static_cast<int>(*v), text = "flaps " + args[0]](AircraftModel& m, Simulator&) {
-            m.SetFlaps(d);
-            return text;
-        });
+    return OnModel([d = static_cast<int>(*v), text = "flaps " + text::Echo(args[0])](
+                       AircraftModel& m, Simulator&) {
+        m.SetFlaps(d);
+        return text;
+    });
 }
 
 ScenarioAction ParseBrakes(const Args& args, std::string* error) {
@@ -122,7 +123,7 @@ ScenarioAction ParseBrakes(const Args& args, std::string* error) {
         *error = "needs a fraction from 0 to 1";
         return {};
     }
-    return OnModel([v = *v, text = "brakes " + args[0]](AircraftModel& m, Simulator&) {
+    return OnModel([v = *v, text = "brakes " + text::Echo(args[0])](AircraftModel& m, Simulator&) {
         m.SetBrakes(v);
         return text;
     });
@@ -198,10 +199,11 @@ ScenarioAction ParseTraffic(const Args& args, std::string* error) {
     target.ground_speed = v[4];
     target.vertical_speed = v[5];
     const auto slot = static_cast<uint32_t>(slot_number);
-    return OnModel([slot, target, text = "traffic slot " + args[0]](AircraftModel& m, Simulator&) {
-        m.SetTraffic(slot, target);
-        return text;
-    });
+    return OnModel(
+        [slot, target, text = "traffic slot " + text::Echo(args[0])](AircraftModel& m, Simulator&) {
+            m.SetTraffic(slot, target);
+            return text;
+        });
 }
 
 ScenarioAction ParseWeather(const Args& args, std::string* error) {

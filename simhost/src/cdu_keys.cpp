@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "text_util.h"
 #include "zu/simhost/code_page.h"
 
 namespace zu::simhost {
@@ -115,8 +116,8 @@ bool CduKeyRects(const std::vector<std::string>& words, std::vector<int>* rects,
         for (char c : typed) {
             auto rect = CduCharacterRect(c);
             if (!rect) {
-                *error = "the CDU has no key for '" + std::string(1, c) + "' (in '" +
-                         std::string(typed) + "')";
+                *error = "the CDU has no key for '" + text::Echo(std::string_view(&c, 1)) +
+                         "' (in '" + text::Echo(typed) + "')";
                 return false;
             }
             rects->push_back(*rect);

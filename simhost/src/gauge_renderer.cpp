@@ -103,7 +103,7 @@ void PaintSymbolText(cairo_t* cr, const gauge::StringElement& str, const char* t
 // A gauge's name as its surface pictures carry it: every character but
 // letters and digits as '_'.
 std::string SurfacePictureName(const std::string& gauge_name) {
-    std::string n = gauge_name;
+    std::string n = gauge_name.substr(0, kMostPictureTitle);
     for (char& c : n) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     }
@@ -1719,14 +1719,15 @@ std::vector<std::string> WindowPictureNames(const std::vector<PanelWindow>& wind
     std::vector<std::string> names;
     names.reserve(windows.size());
     for (const PanelWindow& window : windows) {
-        std::string title = window.title;
+        const bool cut = window.title.size() > kMostPictureTitle;
+        std::string title = window.title.substr(0, kMostPictureTitle);
         for (char& c : title) {
             const bool keep = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
             if (!keep) c = '_';
         }
         char number[16];
         std::snprintf(number, sizeof number, "w%02d", window.number);
-        std::string n = title.empty() ? number : title;
+        std::string n = title.empty() ? number : cut ? title + "-" + number : title;
         auto taken = [&](const std::string& candidate) {
             return surface_uses(candidate) ||
                    std::find(names.begin(), names.end(), candidate) != names.end();

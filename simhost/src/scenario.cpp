@@ -49,6 +49,24 @@ bool SplitScenarioWords(const std::string& line, std::vector<std::string>* words
     return true;
 }
 
+namespace {
+
+// A command as its results show it: its words from the verb on, a word
+// with blanks (or none) in double quotes, and the whole echoed as any field
+// of the file is (text::Echo).
+std::string CommandText(const std::vector<std::string>& words) {
+    std::string command;
+    for (size_t i = 2; i < words.size(); ++i) {
+        if (i > 2) command += ' ';
+        const bool needs_quotes =
+            words[i].find_first_of(" \t") != std::string::npos || words[i].empty();
+        command += needs_quotes ? "\"" + words[i] + "\"" : words[i];
+    }
+    return text::Echo(command);
+}
+
+}  // namespace
+
 bool Scenario::Parse(const std::string& content, const std::string& source_name, Scenario* out,
                      std::string* error) {
     Scenario s;
@@ -72,7 +90,7 @@ bool Scenario::Parse(const std::string& content, const std::string& source_name,
         }
         const auto at = text::ParseDouble(words[1]);
         if (!at || !(*at >= 0) || *at > 1e9) {
-            *error = where + "'" + words[1] + "' is not a time in seconds (0 or more)";
+            *error = where + "'" + text::Echo(words[1]) + "' is not a time in seconds (0 or more)";
             return false;
         }
         const std::string& verb_name = words[2];
@@ -84,7 +102,8 @@ bool Scenario::Parse(const std::string& content, const std::string& source_name,
             std::string known;
             for (const ScenarioVerb& v : ScenarioVerbs())
                 known += (known.empty() ? "" : ", ") + v.name;
-            *error = where + "unknown command '" + verb_name + "' (commands: " + known + ")";
+            *error =
+                where + "unknown command '" + text::Echo(verb_name) + "' (commands: " + known + ")";
             return false;
         }
         std::vector<std::string> quoted_words;
@@ -99,12 +118,7 @@ bool Scenario::Parse(const std::string& content, const std::string& source_name,
         ScenarioResult result;
         result.line = line_no;
         result.at = *at;
-        for (size_t i = 2; i < words.size(); ++i) {
-            if (i > 2) result.command += ' ';
-            const bool needs_quotes =
-                words[i].find_first_of(" \t") != std::string::npos || words[i].empty();
-            result.command += needs_quotes ? "\"" + words[i] + "\"" : words[i];
-        }
+        result.command = CommandText(words);
         Command c;
         c.at = *at;
         c.is_check = verb->is_check;

@@ -17,6 +17,7 @@
 #include "zu/platform/net_session.h"
 #include "zu/simhost/cdu_keys.h"
 #include "zu/simhost/code_page.h"
+#include "zu/simhost/gauge_renderer.h"
 #include "zu/simhost/scenario.h"
 #include "zu/simhost/simulator.h"
 
@@ -196,12 +197,12 @@ ScenarioAction ParseOffsetSet(const std::vector<std::string>& args, std::string*
     }
     uint8_t bytes[8];
     if (!Encode(*type, args[2], bytes)) {
-        *error = "'" + args[2] + "' is not a " + type->name + " value";
+        *error = "'" + text::Echo(args[2]) + "' is not a " + type->name + " value";
         return {};
     }
     std::vector<uint8_t> data(bytes, bytes + type->size);
-    return [offset = *offset, data, text = args[1] + " " + args[2]](ScenarioContext& ctx,
-                                                                    std::string* message) {
+    return [offset = *offset, data, text = std::string(type->name) + " " + text::Echo(args[2])](
+               ScenarioContext& ctx, std::string* message) {
         ctx.sim.fsuipc().Poke(offset, data.data(), static_cast<uint32_t>(data.size()));
         *message = "offset " + text::HexWord(offset) + " = " + text;
         ctx.sim.LogEvent("scenario " + *message);
@@ -252,19 +253,19 @@ ScenarioAction ParseClick(const std::vector<std::string>& args, std::string* err
             return {};
         }
     }
-    return [name = args[0], rect = static_cast<int>(*rect), right](ScenarioContext& ctx,
-                                                                   std::string* message) {
+    return [name = args[0], shown = text::Echo(args[0]), rect = static_cast<int>(*rect), right](
+               ScenarioContext& ctx, std::string* message) {
         GaugeInstance* g = ctx.sim.FindGauge(name);
         if (g == nullptr) {
-            *message = "gauge '" + name + "' is not on the panel";
+            *message = "gauge '" + shown + "' is not on the panel";
             return false;
         }
         if (!g->installed) {
-            *message = "gauge '" + name + "' is not installed";
+            *message = "gauge '" + shown + "' is not installed";
             return false;
         }
         if (!ctx.sim.Click(*g, rect, right, message)) return false;
-        *message = "clicked '" + name + "' rectangle " + std::to_string(rect);
+        *message = "clicked '" + shown + "' rectangle " + std::to_string(rect);
         return true;
     };
 }
@@ -273,7 +274,7 @@ ScenarioAction ParseClick(const std::vector<std::string>& args, std::string* err
 bool CheckClick(const std::vector<std::string>& args, Simulator& sim, std::string* error) {
     const GaugeInstance* g = sim.FindGauge(args[0]);
     if (g == nullptr) {
-        *error = "click: gauge '" + args[0] + "' is not on the panel";
+        *error = "click: gauge '" + text::Echo(args[0]) + "' is not on the panel";
         return false;
     }
     const int rect = static_cast<int>(*text::ParseInt(args[1]));
@@ -307,6 +308,11 @@ ScenarioAction ParseSnapshot(const std::vector<std::string>& args, std::string* 
         return {};
     }
     std::string name = args.empty() ? "" : args[0];
+    if (name.size() > kMostSnapshotName) {
+        *error = "a snapshot name may be at most " + std::to_string(kMostSnapshotName) +
+                 " characters: its pictures' file names have at most 255";
+        return {};
+    }
     for (char c : name) {
         const bool fine = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
@@ -356,9 +362,13 @@ std::vector<std::string> Normalized(const std::vector<std::string>& texts) {
     return out;
 }
 
+// The texts a message lists, blank ones (a dark CDU's lines) left out.
 std::string JoinTexts(const std::vector<std::string>& texts) {
     std::string all;
-    for (const std::string& t : texts) all += (all.empty() ? "\"" : ", \"") + t + "\"";
+    for (const std::string& t : texts) {
+        if (t.find_first_not_of(' ') == std::string::npos) continue;
+        all += (all.empty() ? "\"" : ", \"") + t + "\"";
+    }
     return all.empty() ? "nothing" : all;
 }
 
@@ -374,18 +384,21 @@ ScenarioAction ParseExpectShown(const std::string& kind, const std::vector<std::
         return {};
     }
     const std::string gauge_name = args[1];
-    const std::vector<std::string> texts(args.begin() + 2, args.end());
-    const std::vector<std::string> wanted = Normalized(texts);
+    const std::vector<std::string> wanted = Normalized({args.begin() + 2, args.end()});
+    // The gauge and the text looked for as a message shows them.
+    const std::string gauge_shown = text::Echo(gauge_name);
+    const std::string sought = args.size() > 2 ? text::Echo(args[2]) : "";
     const bool exact = kind == "lit";
-    return [gauge_name, texts, wanted, exact](ScenarioContext& ctx, std::string* message) {
+    return [gauge_name, gauge_shown, sought, wanted, exact](ScenarioContext& ctx,
+                                                            std::string* message) {
         const GaugeInstance* g = ctx.sim.FindGauge(gauge_name);
         if (g == nullptr) {
-            *message = "no gauge '" + gauge_name + "' is placed";
+            *message = "no gauge '" + gauge_shown + "' is placed";
             return false;
         }
         std::vector<std::string> shown = LitTexts(*g);
         if (exact) {
-            *message = gauge_name + " shows " + JoinTexts(shown);
+            *message = gauge_shown + " shows " + JoinTexts(shown);
             return Normalized(shown) == wanted;
         }
         if (gauge_name == "FMS" || gauge_name == "FMS_VC") {
@@ -403,11 +416,11 @@ ScenarioAction ParseExpectShown(const std::string& kind, const std::vector<std::
         }
         for (const std::string& t : shown) {
             if (NormalizeModuleText(t).find(wanted[0]) != std::string::npos) {
-                *message = gauge_name + " shows \"" + t + "\"";
+                *message = gauge_shown + " shows \"" + t + "\"";
                 return true;
             }
         }
-        *message = gauge_name + " does not show \"" + texts[0] + "\"; it shows " + JoinTexts(shown);
+        *message = gauge_shown + " does not show \"" + sought + "\"; it shows " + JoinTexts(shown);
         return false;
     };
 }
@@ -434,16 +447,17 @@ ScenarioAction ParseExpectElement(const std::vector<std::string>& args, std::str
         *error = usage;
         return {};
     }
-    return [gauge_name = args[1], index = static_cast<size_t>(index), field, value,
+    return [gauge_name = args[1], gauge_shown = text::Echo(args[1]),
+            index = static_cast<size_t>(index), field, value,
             tol = tolerance](ScenarioContext& ctx, std::string* message) {
         const GaugeInstance* g = ctx.sim.FindGauge(gauge_name);
         if (g == nullptr || index >= g->elements.size()) {
             *message =
-                "no element " + std::to_string(index) + " of a placed gauge '" + gauge_name + "'";
+                "no element " + std::to_string(index) + " of a placed gauge '" + gauge_shown + "'";
             return false;
         }
         const ElementState& e = g->elements[index];
-        const std::string what = gauge_name + " element " + std::to_string(index);
+        const std::string what = gauge_shown + " element " + std::to_string(index);
         if (field == "hidden" || field == "shown") {
             *message = what + (e.hidden ? " is hidden" : " is shown");
             return e.hidden == (field == "hidden");
@@ -462,24 +476,25 @@ ScenarioAction ParseExpectPlayed(const std::vector<std::string>& args, std::stri
         *error = "expect played needs a sound's name and optionally the seconds it may lie back";
         return {};
     }
-    return [sound = args[1], within](ScenarioContext& ctx, std::string* message) {
+    return [sound = args[1], sound_shown = text::Echo(args[1]), within](ScenarioContext& ctx,
+                                                                        std::string* message) {
         const double fps = ctx.sim.config().fps > 0 ? ctx.sim.config().fps : 30;
         const double now = static_cast<double>(ctx.sim.frame());
         for (const platform::AudioEvent& e : ctx.sim.SoundEvents()) {
             if (e.kind != platform::AudioEventKind::Play) continue;
             if (std::string(e.label).find(sound) == std::string::npos) continue;
             if ((now - static_cast<double>(e.frame)) / fps > within) continue;
-            *message = "\"" + sound + "\" played at frame " + std::to_string(e.frame);
+            *message = "\"" + sound_shown + "\" played at frame " + std::to_string(e.frame);
             return true;
         }
-        *message = "\"" + sound + "\" has not played";
+        *message = "\"" + sound_shown + "\" has not played";
         return false;
     };
 }
 
 ScenarioAction ParseExpect(const std::vector<std::string>& args, std::string* error) {
     if (args.empty()) {
-        *error = "needs what to check: var, offset or named";
+        *error = "needs what to check: var, offset, named, lit, shows, element or played";
         return {};
     }
     const std::string& kind = args[0];
@@ -492,7 +507,7 @@ ScenarioAction ParseExpect(const std::vector<std::string>& args, std::string* er
         auto value = text::ParseDouble(args[2]);
         auto tol = ParseTolerance(args, 3);
         if (!token || !value || !tol) {
-            *error = "token, value and tolerance must be numbers";
+            *error = "expect var: token, value and tolerance must be numbers";
             return {};
         }
         return [token = *token, value = *value, tol = *tol](ScenarioContext& ctx,
@@ -511,7 +526,9 @@ ScenarioAction ParseExpect(const std::vector<std::string>& args, std::string* er
         auto value = text::ParseDouble(args[3]);
         auto tol = ParseTolerance(args, 4);
         if (!offset || type == nullptr || !value || !tol) {
-            *error = "offset below 0x10000, a type (u8 ... f64), a number and a tolerance";
+            *error =
+                "expect offset needs an offset below 0x10000, a type (u8 ... f64), a number and a "
+                "tolerance";
             return {};
         }
         return [offset = *offset, type, value = *value, tol = *tol](ScenarioContext& ctx,
@@ -530,24 +547,24 @@ ScenarioAction ParseExpect(const std::vector<std::string>& args, std::string* er
         auto value = text::ParseDouble(args[2]);
         auto tol = ParseTolerance(args, 3);
         if (!value || !tol) {
-            *error = "value and tolerance must be numbers";
+            *error = "expect named: value and tolerance must be numbers";
             return {};
         }
-        return [name = args[1], value = *value, tol = *tol](ScenarioContext& ctx,
-                                                            std::string* message) {
+        return [name = args[1], shown = text::Echo(args[1]), value = *value, tol = *tol](
+                   ScenarioContext& ctx, std::string* message) {
             const int32_t id = ctx.sim.FindNamedVariable(name);
             if (id < 0) {
-                *message = "named variable '" + name + "' is not registered";
+                *message = "named variable '" + shown + "' is not registered";
                 return false;
             }
-            return Compare("named variable '" + name + "'", ctx.sim.GetNamedVariable(id), value,
+            return Compare("named variable '" + shown + "'", ctx.sim.GetNamedVariable(id), value,
                            tol, message);
         };
     }
     if (kind == "lit" || kind == "shows") return ParseExpectShown(kind, args, error);
     if (kind == "element") return ParseExpectElement(args, error);
     if (kind == "played") return ParseExpectPlayed(args, error);
-    *error = "unknown check '" + kind + "'";
+    *error = "unknown check '" + text::Echo(kind) + "'";
     return {};
 }
 
@@ -600,7 +617,7 @@ ScenarioAction ParseSaveFlight(const std::vector<std::string>& args, std::string
     }
     return [name = args[0]](ScenarioContext& ctx, std::string* message) {
         if (!ctx.sim.SaveFlight(name, message)) return false;
-        *message = "flight saved as " + name;
+        *message = "flight saved as " + text::Echo(name);
         return true;
     };
 }
@@ -696,13 +713,8 @@ const std::vector<ScenarioVerb>& ScenarioVerbs() {
         {"key", "key EVENT [VALUE]", ParseKey, false},
         {"click", "click GAUGE RECTANGLE [left|right]", ParseClick, false, false, CheckClick},
         {"snapshot", "snapshot [NAME]", ParseSnapshot, false},
-        {"expect",
-         "expect var TOKEN VALUE [TOL] | expect offset 0xOFFSET TYPE VALUE [TOL] | "
-         "expect named NAME VALUE [TOL] | expect lit GAUGE [TEXT ...] | expect shows GAUGE TEXT | "
-         "expect element GAUGE INDEX hidden|shown | expect element GAUGE INDEX angle|icon|x|y "
-         "VALUE "
-         "[TOL]",
-         ParseExpect, true},
+        // Each kind's problems say what it needs.
+        {"expect", "expect var|offset|named|lit|shows|element|played ...", ParseExpect, true},
         {"reload", "reload", ParseReload, false},
         {"save-flight", "save-flight NAME", ParseSaveFlight, false},
         {"joystick", "joystick x|y|z|rx|ry|rz|slider0|slider1 VALUE | joystick unplug|plug",

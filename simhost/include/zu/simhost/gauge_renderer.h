@@ -80,12 +80,23 @@ struct RenderOptions {
     double ambient = 1.0;  // 1 daylight .. 0 dark
 };
 
+// A picture's name past "NAME-" holds at most this many characters of a
+// window's title (or a gauge's name); a longer title is cut there.
+inline constexpr size_t kMostPictureTitle = 64;
+// The longest a picture's name grows past "NAME-": the cut title, "-wNNNN"
+// and the "-K" that keeps a malformed panel's namesakes apart.
+inline constexpr size_t kMostPictureTail = 80;
+// The longest snapshot name: with "-", its longest tail, ".png" and the
+// ".part" it is compressed under, a picture's file name stays within the
+// 255 bytes a file name may have.
+inline constexpr size_t kMostSnapshotName = 255 - 1 - kMostPictureTail - 4 - 5;
+
 // The names the panel windows' pictures take in a snapshot (after "NAME-",
 // before ".png"), in window order: each window's title with every character
 // but letters, digits, '-' and '_' as '_' ("Main Panel": "Main_Panel"). A
 // window with no title is "wNN" (NN its window number); one whose name an
 // earlier window has, or a gauge's surface pictures use, adds "-wNN"
-// ("FMS-w04").
+// ("FMS-w04"), and so does a title cut to kMostPictureTitle characters.
 std::vector<std::string> WindowPictureNames(const std::vector<PanelWindow>& windows,
                                             const std::vector<GaugeInstance>& gauges);
 
