@@ -395,6 +395,37 @@ TEST(SimhostBadFiles, ScenarioFieldsAreEchoedCutAndEscaped) {
     EXPECT_EQ(results[0]["command"], "expect shows FMS " + kJunkEchoed.substr(0, 63) + "...");
 }
 
+// The scenario's own file name and a flight name that cannot be saved are
+// shown as the fields are: escaped and cut.
+TEST(SimhostBadFiles, TheScenarioNameAndAFailedSaveAreEchoedCutAndEscaped) {
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    const std::string odd = "\x07\x1b" + std::string(200, 'N');
+    const fs::path scenario = tmp.path() / (odd + ".txt");
+    WriteFile(scenario, "at 1 nosuchthing\n");
+    ProcessResult r =
+        RunSimhost({"--aircraft", aircraft.string(), "--scenario", scenario.string()});
+    EXPECT_EQ(r.exit_code, simhost::kExitUsage);
+    EXPECT_NE(r.err.find("\\x07\\x1B" + std::string(72, 'N') + "...:1: "), std::string::npos)
+        << r.err.substr(0, 400);
+    ExpectReadable(r.err, "scenario name");
+
+    // A folder where the flight would be saved: the save fails and says so.
+    const std::string name = "\x07" + std::string(120, 'F');
+    const fs::path out = tmp.path() / "out";
+    fs::create_directories(out / "Documents" / simhost::kSavedFlightsFolder / (name + ".FLT") /
+                           "inside");
+    const fs::path save = tmp.path() / "save.txt";
+    WriteFile(save, "at 1 save-flight " + name + "\n");
+    r = RunSimhost({"--aircraft", aircraft.string(), "--seconds", "2", "--out", out.string(),
+                    "--scenario", save.string()});
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_NE(r.err.find("cannot write the saved flight \\x07" + std::string(76, 'F') + "..."),
+              std::string::npos)
+        << r.err.substr(0, 600);
+    ExpectReadable(r.err, "failed save");
+}
+
 TEST(SimhostBadFiles, APanelConfigurationThatIsAFolderSaysSo) {
     TempDir tmp;
     const fs::path aircraft = CopySampleAircraft(tmp.path());

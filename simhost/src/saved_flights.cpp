@@ -76,7 +76,8 @@ bool WriteSavedFlight(const fs::path& file, const SavedFlight& flight, std::stri
     const platform::WholeFileWrite written =
         platform::WriteWholeHostFile(file.string(), data.data(), data.size(), true);
     if (!written) {
-        *error = "cannot write the saved flight " + file.string() + ": " + written.Describe();
+        *error = "cannot write the saved flight " + text::Echo(file.filename().string()) + " in " +
+                 text::Echo(file.parent_path().string()) + ": " + written.Describe();
         return false;
     }
     return true;

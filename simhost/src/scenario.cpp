@@ -70,13 +70,15 @@ std::string CommandText(const std::vector<std::string>& words) {
 bool Scenario::Parse(const std::string& content, const std::string& source_name, Scenario* out,
                      std::string* error) {
     Scenario s;
-    s.source_name_ = source_name;
+    // The name is shown in every message about the file: escaped and cut as
+    // the file's own fields are.
+    s.source_name_ = text::Echo(source_name);
     std::istringstream in(content);
     std::string line;
     int line_no = 0;
     while (std::getline(in, line)) {
         ++line_no;
-        const std::string where = source_name + ":" + std::to_string(line_no) + ": ";
+        const std::string where = s.source_name_ + ":" + std::to_string(line_no) + ": ";
         std::vector<std::string> words;
         std::string problem;
         if (!SplitScenarioWords(line, &words, &problem)) {
