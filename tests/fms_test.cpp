@@ -3,6 +3,7 @@
 // variations, builds a departure, enroute and arrival plan, sequences the
 // legs while the stand-in flies, and drives the FMS1 navigation source.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/electrical_system.h"
@@ -29,6 +31,7 @@
 #include "fms/leg_geometry.h"
 #include "fms/nav_database.h"
 #include "module_state.h"
+#include "zu/platform/load_problems.h"
 #include "zu/simhost/aircraft_model.h"
 #include "zu/simhost/simulator.h"
 
@@ -232,6 +235,61 @@ TEST_F(FmsEndToEnd, DatabaseVariationsAreWrittenOnce) {
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_FALSE(std::filesystem::exists(fms / "Fmswpt2.dat"));
     EXPECT_EQ(+WaypointDatabase[0].variation, 1.25);
+}
+
+// A magnetic model that is missing, or damaged so that it cannot give true
+// values, gives every variation 0.0, the procedure legs' too, and leaves
+// the copy an earlier flight completed byte for byte; a load problem of the
+// copy says why it was not written.
+TEST_F(FmsEndToEnd, AMissingOrDamagedModelLeavesTheCompletedCopyAlone) {
+    const auto fms = aircraft_ / "FMS";
+    const auto model = fms / "Fmsmgv.dat";
+    const auto copy = fms / "Fmswpt2.dat";
+    const std::string sample = ReadBytes(model);
+    ASSERT_NO_FATAL_FAILURE(Start());  // the whole model completes the copy
+    const std::string good = ReadBytes(copy);
+    ASSERT_FALSE(good.empty());
+    sim_->Stop();
+    sim_.reset();
+    const size_t degree7 = sample.find("\n  7  3 ");
+    ASSERT_NE(degree7, std::string::npos);
+    const std::pair<std::string, std::string> models[] = {
+        {"garbage", "\x1b\xff not a coefficient file\x07\n1 2 3\n"},
+        {"empty", ""},
+        {"cut inside degree 7", sample.substr(0, degree7 + 1)},
+        {"missing", ""},
+        {"named pipe", ""},
+    };
+    for (const auto& [kind, text] : models) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove(model);
+        if (kind == "named pipe") {
+            ASSERT_EQ(::mkfifo(model.c_str(), 0644), 0);
+        } else if (kind != "missing") {
+            WriteFile(model, text);
+        }
+        RestoreLoadedModuleState();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        EXPECT_TRUE(ReadBytes(copy) == good) << "the completed copy was rewritten";
+        int told = 0;
+        for (const platform::LoadProblem& p : platform::LoadProblems())
+            told += p.file == copy.string() &&
+                    p.what.find("the magnetic variations were not computed") != std::string::npos;
+        EXPECT_EQ(told, 1);
+        ASSERT_GT(WaypointDatabaseCount, 10);
+        for (int32_t i = 0; i < WaypointDatabaseCount; ++i)
+            ASSERT_EQ(+WaypointDatabase[i].variation, 0.0) << i;
+        // The departure's legs as the FMS reads them (every route type).
+        char apt[8] = "XZVA", sid[8] = "XVA1D", none[8] = "";
+        ReadProcedureLegs(&WorkLegsC, apt, sid, none, 2, 0);
+        ASSERT_GT(WorkLegsC.count, 2u);
+        for (uint32_t i = 0; i < WorkLegsC.count; ++i) {
+            EXPECT_EQ(+WorkLegsC.legs[i].navaid_variation, 0.0) << i;
+            EXPECT_EQ(+WorkLegsC.legs[i].fix_variation, 0.0) << i;
+        }
+        sim_->Stop();
+        sim_.reset();
+    }
 }
 
 TEST_F(FmsEndToEnd, SampleRouteSequencesAndGuides) {

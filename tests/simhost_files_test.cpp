@@ -186,5 +186,38 @@ TEST(SimhostFiles, TheCompletedWaypointCopyIsNeverWrittenFromADamagedFileOrInPla
     EXPECT_FALSE(fs::exists(copy));
 }
 
+// A garbage or a missing magnetic model beside an earlier flight's completed
+// waypoint copy: the copy stays byte for byte, and the state file and
+// stderr say that the variations were not computed.
+TEST(SimhostFiles, AGarbageOrMissingMagneticModelNeverRewritesTheCompletedCopy) {
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    const fs::path model = aircraft / "FMS" / "Fmsmgv.dat";
+    const fs::path copy = aircraft / "FMS" / "Fmswpt2.dat";
+    const fs::path state = tmp.path() / "state.json";
+    const std::vector<std::string> args = {"--aircraft", aircraft.string(), "--seconds",
+                                           "1",          "--state-json",    state.string()};
+    const std::string old = "an earlier flight's completed copy";
+    WriteFile(copy, old);
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing" : "garbage");
+        if (missing) {
+            fs::remove(model);
+        } else {
+            WriteFile(model, "garbage\n");
+        }
+        const ProcessResult r = RunSimhost(args, kBounded);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(ReadFile(copy) == old) << "the completed copy was rewritten";
+        const nlohmann::json problems = ProblemsOf(ReadJson(state), copy);
+        ASSERT_EQ(problems.size(), 1u) << ReadJson(state).at("load_problems");
+        const std::string what = problems[0].at("what");
+        EXPECT_NE(what.find("not written: the magnetic variations were not computed"),
+                  std::string::npos)
+            << what;
+        EXPECT_EQ(LinesWith(r.err, "were not computed"), 1u) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace zu::e2e

@@ -42,6 +42,7 @@ struct MagModel {
     float a = 0, b = 0, re = 0, a2 = 0, b2 = 0, c2 = 0, a4 = 0, b4 = 0, c4 = 0;
     float epoch = 0;
     float otime = -1000.0f, oalt = -1000.0f, olat = -1000.0f, olon = -1000.0f;
+    bool whole = false;  // the last coefficient read gave the whole model
     // Kept between evaluations exactly like the routine's statics.
     float ct = 0, st = 0, r = 0, ca = 0, sa = 0;
 };
@@ -94,45 +95,67 @@ void InitialiseConstants(MagModel& m) {
     m.c4 = m.a4 - m.b4;
 }
 
-// A coefficient file is damaged where a line before "9999" does not read
-// as its six numbers, or where no "9999" line comes; the file's first
-// damage is recorded as a load problem of the file (the read goes on as
-// before). Text in memory is not a file: nothing is recorded for it.
+// A coefficient read's damage. The model cannot give its true values when a
+// line before "9999" does not read as its six numbers or when a
+// coefficient up to the model's degree never comes (a cut or empty file);
+// a file whose only fault is a missing "9999" line still reads whole. A
+// file's first damage is recorded as a load problem of the file (the read
+// goes on as before); text in memory is not a file: nothing is recorded
+// for it. Built in a fixed buffer: nothing is allocated.
 class CoefficientDamage {
   public:
     explicit CoefficientDamage(const platform::File* file) : file_(file) {}
     void BadLine(int line_number) {
-        if (file_ == nullptr || what_[0] != '\0') return;
+        whole_ = false;
+        if (what_[0] != '\0') return;
         std::snprintf(what_, sizeof what_, "damaged: line %d does not read as six numbers",
                       line_number);
     }
-    void Ended(bool end_line_seen) {
-        if (file_ == nullptr) return;
+    // Ends the read (`given[n][m]`: degree n, order m came); true when the
+    // model is whole.
+    bool Ended(bool header_seen, bool end_line_seen, const bool (&given)[kN][kN], int maxord) {
+        if (!header_seen) {
+            Damage("damaged: the file is empty");
+        } else {
+            for (int n = 1; n <= maxord && whole_; ++n)
+                for (int mm = 0; mm <= n && whole_; ++mm)
+                    if (!given[n][mm]) {
+                        char what[64];
+                        std::snprintf(what, sizeof what,
+                                      "damaged: no coefficient of degree %d order %d", n, mm);
+                        Damage(what);
+                    }
+        }
         if (what_[0] == '\0' && !end_line_seen)
             std::snprintf(what_, sizeof what_, "damaged: no \"9999\" line ends the coefficients");
-        if (what_[0] != '\0') file_->RecordProblem(what_);
+        if (file_ != nullptr && what_[0] != '\0') file_->RecordProblem(what_);
+        return whole_;
     }
 
   private:
+    void Damage(const char* what) {
+        whole_ = false;
+        if (what_[0] == '\0') std::snprintf(what_, sizeof what_, "%s", what);
+    }
     const platform::File* file_;
     char what_[96] = {};
+    bool whole_ = true;
 };
 
 // Header, then one coefficient per line until "9999" or the end of the
 // text. A line that does not hold six values, or whose degree or order
-// lies outside 0..max or whose order exceeds its degree, is skipped.
-void ReadCoefficients(MagModel& m, LineSource& src) {
+// lies outside 0..max or whose order exceeds its degree, is skipped. True
+// when the model read is whole (see CoefficientDamage).
+bool ReadCoefficients(MagModel& m, LineSource& src) {
     // Every read starts from a clean set, so a file that leaves entries out
     // does not keep (and normalise again) values of an earlier read.
     std::memset(m.c, 0, sizeof m.c);
     std::memset(m.cd, 0, sizeof m.cd);
     char line[kLineSize] = {};
+    bool given[kN][kN] = {};
     m.epoch = 0.0f;
     CoefficientDamage damage(src.file);
-    if (!src.Next(line)) {
-        damage.Ended(false);
-        return;
-    }
+    if (!src.Next(line)) return damage.Ended(false, false, given, m.maxord);
     char model_name[20] = {};
     float epoch = 0.0f;
     if (std::sscanf(line, "%f%19s", &epoch, model_name) >= 1 && std::isfinite(epoch))
@@ -156,6 +179,7 @@ void ReadCoefficients(MagModel& m, LineSource& src) {
             continue;
         }
         if (n < 0 || n > m.maxord || mm < 0 || mm > n) continue;
+        given[n][mm] = true;
         m.c[mm][n] = gnm;
         m.cd[mm][n] = dgnm;
         if (mm != 0) {
@@ -163,7 +187,7 @@ void ReadCoefficients(MagModel& m, LineSource& src) {
             m.cd[n][mm - 1] = dhnm;
         }
     }
-    damage.Ended(ended);
+    return damage.Ended(true, ended, given, m.maxord);
 }
 
 // Schmidt normalisation factors applied to the coefficients, and the
@@ -196,10 +220,12 @@ void NormaliseCoefficients(MagModel& m) {
     m.otime = m.oalt = m.olat = m.olon = -1000.0f;
 }
 
-void Initialise(LineSource& src) {
+// True when the coefficients read whole.
+bool Initialise(LineSource& src) {
     InitialiseConstants(Model);
-    ReadCoefficients(Model, src);
+    const bool whole = ReadCoefficients(Model, src);
     NormaliseCoefficients(Model);
+    return whole;
 }
 
 float Sin(float x) {
@@ -399,7 +425,7 @@ bool MagneticVariation(int entry, int* max_degree, float altitude, float latitud
         CoefficientFile.Rewind();
         LineSource src;
         src.file = &CoefficientFile;
-        Initialise(src);
+        Model.whole = Initialise(src);
         return true;
     }
     Evaluate(Model, altitude, latitude, longitude, year, declination, inclination, total_intensity,
@@ -412,14 +438,20 @@ void MagVarLoadFromText(std::string_view text) {
     Model.maxord = kMagModelMaxDegree;
     LineSource src;
     src.text = text;
-    Initialise(src);
+    Model.whole = Initialise(src);
 }
 
-double MagneticVariationAt(double latitude, double longitude, double altitude, double year) {
+double MagneticVariationAt(double latitude, double longitude, double altitude, double year,
+                           MagModelRead* read) {
     std::lock_guard<std::mutex> hold(ModelLock);
     // 1. Read the coefficients again from the start of the file.
     int maxdeg = kMagModelMaxDegree;
-    if (!MagneticVariation(0, &maxdeg, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr)) return 0.0;
+    const bool opened =
+        MagneticVariation(0, &maxdeg, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    if (read != nullptr)
+        *read = !opened ? MagModelRead::kNoFile
+                        : (Model.whole ? MagModelRead::kWhole : MagModelRead::kDamaged);
+    if (!opened) return 0.0;
     // 2.-4. Evaluate at the year and one year later; the declination of the
     // first evaluation is the result.
     const float dec =

@@ -7,9 +7,13 @@
 // model's published text format) is opened once by MagVarFileOpen and kept
 // open; every MagneticVariationAt call rewinds it and reads the
 // coefficients again. Without a file the variation is 0.0. A damaged
-// file (a line before "9999" that does not read as its six numbers, or no
-// "9999" line) is read as far as it goes, as any other; its first damage
-// is recorded as a load problem of the file (zu/platform/load_problems.h).
+// file is read as far as it goes, as any other; its first damage is
+// recorded as a load problem of the file (zu/platform/load_problems.h).
+// Damage that keeps the model from its true values (a line before "9999"
+// that does not read as its six numbers, a coefficient up to degree and
+// order 12 that never comes, as in a cut or empty file) is told to the
+// caller (MagModelRead); a file whose only fault is a missing "9999" line
+// reads whole.
 //
 // The database load (gauge thread) and the procedure reads (systems tick)
 // share the model, so each call holds one lock for its whole run.
@@ -44,10 +48,16 @@ bool MagVarFileOpenPath(std::string_view windows_path);
 void MagVarFileClose();
 bool MagVarFileIsOpen();
 
+// What the coefficient read of an evaluation found: no open file, a file
+// damaged so that it cannot give the model's true values, or a whole model.
+enum class MagModelRead { kNoFile, kDamaged, kWhole };
+
 // The declination in degrees, east positive, at latitude and longitude
 // (degrees, north and east positive), altitude in metres and a decimal
-// year. 0.0 without a coefficient file.
-double MagneticVariationAt(double latitude, double longitude, double altitude, double year);
+// year. 0.0 without a coefficient file; a damaged file's model is
+// evaluated as far as it was read. `read`, when given, says which.
+double MagneticVariationAt(double latitude, double longitude, double altitude, double year,
+                           MagModelRead* read = nullptr);
 
 // The model routine itself. Entry 0 reads the coefficients from the open
 // file (up to maximum degree *max_degree); entry 1 evaluates at the

@@ -42,6 +42,12 @@ double DipoleDeclination(double g10, double g11, double h11, double lat_deg, dou
     return std::atan2(east, north) * 180.0 / std::numbers::pi;
 }
 
+// The published coefficient file the sample aircraft carries.
+std::string SampleCoefficients() {
+    std::ifstream in(std::string(ZU_SAMPLE_COEFFICIENTS));
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class MagneticVariationTest : public ::testing::Test {
   protected:
     void TearDown() override { MagVarFileClose(); }
@@ -94,8 +100,7 @@ TEST_F(MagneticVariationTest, SecularChangeIsLinearFromTheEpoch) {
 }
 
 TEST_F(MagneticVariationTest, RereadsTheFileAndRepeatsItself) {
-    std::ifstream in(std::string(ZU_SAMPLE_COEFFICIENTS));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = SampleCoefficients();
     ASSERT_FALSE(text.empty());
     Open(text);
     const double first = MagneticVariationAt(45.0, 10.0, 0.0, 1993.0);
@@ -132,15 +137,19 @@ TEST_F(MagneticVariationTest, OddLinesAreSkippedAndTheEndOfFileEndsTheRead) {
 }
 
 // A damaged coefficient file is read as far as it goes and named once with
-// its first bad line (the header is line 1); a file without "9999" says so.
-TEST_F(MagneticVariationTest, ADamagedCoefficientFileIsNamedWithItsFirstBadLine) {
+// its first damage (the header is line 1); a bad line, a coefficient that
+// never comes and an empty file keep the model from its true values, a
+// missing "9999" line alone does not.
+TEST_F(MagneticVariationTest, ADamagedCoefficientFileIsNamedWithItsFirstDamage) {
     platform::ClearLoadProblems();
     const std::string host = (folder_ / "model.cof").string();
     Open(
         "    2000.0  DAMAGED\n  1  0  -29000.0  0.0  0.0  0.0\n  1  1  -1500.0  4800.0\n"
         "  2  0  garbage\n  2  1  1 1 1 1\n"
         "999999999999999999999999999999999999999999999999\n");
-    const double first = MagneticVariationAt(45.0, 10.0, 0.0, 2000.0);
+    MagModelRead read = MagModelRead::kWhole;
+    const double first = MagneticVariationAt(45.0, 10.0, 0.0, 2000.0, &read);
+    EXPECT_EQ(read, MagModelRead::kDamaged);
     EXPECT_EQ(MagneticVariationAt(45.0, 10.0, 0.0, 2000.0), first);
     std::vector<platform::LoadProblem> problems = platform::LoadProblems();
     ASSERT_EQ(problems.size(), 1u);
@@ -148,13 +157,33 @@ TEST_F(MagneticVariationTest, ADamagedCoefficientFileIsNamedWithItsFirstBadLine)
     EXPECT_EQ(problems[0].what, "damaged: line 3 does not read as six numbers");
     EXPECT_EQ(problems[0].count, 2u);  // each read meets it again
 
+    // The published file without its end lines gives the same values.
+    const std::string sample = SampleCoefficients();
+    const size_t end_lines = sample.find("\n9999") + 1;
+    ASSERT_NE(end_lines, 0u);
+    ASSERT_TRUE(MagVarFileOpenPath(ZU_SAMPLE_COEFFICIENTS));
+    const double whole = MagneticVariationAt(45.0, 10.0, 0.0, 1993.0, &read);
+    EXPECT_EQ(read, MagModelRead::kWhole);
     platform::ClearLoadProblems();
-    Open("    2000.0  CUT\n  1  0  -29000.0  0.0  0.0  0.0\n  1  1  -1500.0  4800.0  0 0\n");
-    EXPECT_NEAR(MagneticVariationAt(45.0, 10.0, 0.0, 2000.0),
-                DipoleDeclination(-29000.0, -1500.0, 4800.0, 45.0, 10.0, 0.0), 2e-3);
+    Open(sample.substr(0, end_lines));
+    EXPECT_EQ(MagneticVariationAt(45.0, 10.0, 0.0, 1993.0, &read), whole);
+    EXPECT_EQ(read, MagModelRead::kWhole);
     problems = platform::LoadProblems();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].what, "damaged: no \"9999\" line ends the coefficients");
+
+    // Cut inside degree 7 (after its order 2), and cut to nothing.
+    platform::ClearLoadProblems();
+    Open(sample.substr(0, sample.find("\n  7  3 ") + 1));
+    MagneticVariationAt(45.0, 10.0, 0.0, 1993.0, &read);
+    EXPECT_EQ(read, MagModelRead::kDamaged);
+    Open("");
+    MagneticVariationAt(45.0, 10.0, 0.0, 1993.0, &read);
+    EXPECT_EQ(read, MagModelRead::kDamaged);
+    problems = platform::LoadProblems();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].what, "damaged: no coefficient of degree 7 order 3");
+    EXPECT_EQ(problems[1].what, "damaged: the file is empty");
 
     // The published file is whole; text in memory is never a file's problem.
     platform::ClearLoadProblems();
@@ -162,6 +191,9 @@ TEST_F(MagneticVariationTest, ADamagedCoefficientFileIsNamedWithItsFirstBadLine)
     MagneticVariationAt(45.0, 10.0, 0.0, 1993.0);
     MagVarLoadFromText("    2000.0  TEXT\nhello\n");
     EXPECT_TRUE(platform::LoadProblems().empty());
+    MagVarFileClose();
+    MagneticVariationAt(45.0, 10.0, 0.0, 1993.0, &read);
+    EXPECT_EQ(read, MagModelRead::kNoFile);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "fms/fms_lifecycle.h"
 #include "fms/magnetic_variation.h"
 #include "zu/platform/files.h"
+#include "zu/platform/load_problems.h"
+#include "zu/platform/paths.h"
 
 namespace zu {
 
@@ -144,19 +146,53 @@ class DamageWatch {
     RecordDamage damage_;
 };
 
-// Loading, step 3: the variation of every record from the magnetic model,
-// written once to "Fmswpt2.dat" (unless the waypoint file is damaged: a
-// completed copy is never made of what could not be read whole). The copy
+// The variation a procedure leg takes: the model's, or 0.0 (what no model
+// gives) when the coefficient file is missing or cannot give true values.
+double LegVariationAt(double latitude, double longitude, double altitude, double year) {
+    MagModelRead read = MagModelRead::kNoFile;
+    const double variation = MagneticVariationAt(latitude, longitude, altitude, year, &read);
+    return read == MagModelRead::kWhole ? variation : 0.0;
+}
+
+// Loading, step 3a: the variation of every record from the magnetic model.
+// When a read finds the model missing or damaged every record gets 0.0,
+// what no model gives; the result is what that read found.
+MagModelRead ComputeVariations() {
+    for (int32_t i = 0; i < WaypointDatabaseCount; ++i) {
+        WaypointRecord& r = WaypointDatabase[i];
+        MagModelRead read = MagModelRead::kNoFile;
+        const double variation =
+            MagneticVariationAt(r.latitude, r.longitude, 0.0, kDatabaseYear, &read);
+        if (read != MagModelRead::kWhole) {
+            for (int32_t k = 0; k < WaypointDatabaseCount; ++k) WaypointDatabase[k].variation = 0.0;
+            return read;
+        }
+        r.variation = variation;
+    }
+    return MagModelRead::kWhole;
+}
+
+// Loading, step 3b: the completed database written once to "Fmswpt2.dat".
+// Only variations the model computed are written, and never a copy of a
+// damaged waypoint file (what could not be read whole); a copy left
+// unwritten for the model is named as a load problem of the copy. The copy
 // replaces the old file whole or not at all; when it cannot be written the
 // old one stays as it was (a load problem says so) and the variations are
 // still kept in memory.
-void CompleteVariations(bool write_copy) {
-    for (int32_t i = 0; i < WaypointDatabaseCount; ++i) {
-        WaypointRecord& r = WaypointDatabase[i];
-        r.variation = MagneticVariationAt(r.latitude, r.longitude, 0.0, kDatabaseYear);
+void WriteCompletedCopy(MagModelRead model, bool waypoints_damaged) {
+    const std::string path = FmsFilePath("Fmswpt2.dat");
+    if (model != MagModelRead::kWhole) {
+        platform::RecordLoadProblem(
+            platform::ToHostPath(path),
+            model == MagModelRead::kNoFile
+                ? "not written: the magnetic variations were not computed: the magnetic model "
+                  "\"Fmsmgv.dat\" is missing or cannot be read"
+                : "not written: the magnetic variations were not computed: the magnetic model "
+                  "\"Fmsmgv.dat\" is damaged");
+        return;
     }
-    if (!write_copy) return;
-    platform::WriteWholeFile(FmsFilePath("Fmswpt2.dat"), WaypointDatabase,
+    if (waypoints_damaged) return;
+    platform::WriteWholeFile(path, WaypointDatabase,
                              static_cast<size_t>(WaypointDatabaseCount) * sizeof(WaypointRecord),
                              true);
 }
@@ -240,8 +276,8 @@ void LoadWaypointDatabase() {
     in.Close();
     WaypointDatabase = block;
     WaypointDatabaseCount = static_cast<int32_t>(count);
-    // 3. No variation in the file: compute it.
-    if (WaypointDatabase[0].variation == 0.0) CompleteVariations(!damaged);
+    // 3. No variation in the file: compute it and keep a completed copy.
+    if (WaypointDatabase[0].variation == 0.0) WriteCompletedCopy(ComputeVariations(), damaged);
 }
 
 void FreeWaypointDatabase() {
@@ -399,9 +435,9 @@ void ReadProcedureLegs(LegList* list, char* airport, char* procedure, char* tran
         if (!ProcedureRecordMatches(rec, airport, procedure, transition, kind, mask)) return true;
         LegRecord leg = rec;
         leg.navaid_variation =
-            MagneticVariationAt(leg.variation_latitude, leg.variation_longitude, 0.0, kNavaidYear);
-        leg.fix_variation = MagneticVariationAt(leg.end_latitude, leg.end_longitude,
-                                                kProcedureFixAltitudeM, kDatabaseYear);
+            LegVariationAt(leg.variation_latitude, leg.variation_longitude, 0.0, kNavaidYear);
+        leg.fix_variation = LegVariationAt(leg.end_latitude, leg.end_longitude,
+                                           kProcedureFixAltitudeM, kDatabaseYear);
         if ((leg.path_type == 4 || leg.path_type == 6) && leg.fix_latitude == 0.0 &&
             leg.fix_longitude == 0.0)
             leg.path_type = 6;

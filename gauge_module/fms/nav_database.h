@@ -10,7 +10,9 @@
 // variation of every record is computed with the magnetic model and the
 // completed database is written once to "Fmswpt2.dat", replacing the old
 // copy whole (never when "Fmswpt.dat" is damaged; when the folder cannot
-// be written the old copy stays as it was).
+// be written the old copy stays as it was). A magnetic model that is
+// missing or damaged so that it cannot give true values gives every
+// variation 0.0 (the procedure legs' too) and leaves the copy as it was.
 //
 // Texts inside records are NUL-terminated within their fields; a field
 // filled to its last byte is read up to its width and never beyond.
