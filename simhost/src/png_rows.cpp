@@ -227,6 +227,7 @@ PngPipeline::~PngPipeline() {
 bool PngPipeline::Open(const std::filesystem::path& file, int width, int height,
                        std::string* error) {
     if (open_ != nullptr) Close(false);
+    BeginWriting(file);
     auto f = std::make_unique<File>();
     f->file = file;
     f->temp = file.string() + ".part";
@@ -235,6 +236,11 @@ bool PngPipeline::Open(const std::filesystem::path& file, int width, int height,
         f->writer.Close();
         std::error_code ec;
         std::filesystem::remove(f->temp, ec);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            EndWriting(file);
+        }
+        changed_.notify_all();
         *error = "cannot write " + file.string();
         return false;
     }
@@ -269,10 +275,23 @@ void PngPipeline::Close(bool complete) {
 
 void PngPipeline::WriteSurface(cairo_surface_t* picture, const std::filesystem::path& file) {
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    BeginWriting(file);
     Chunk c;
     c.picture = picture;
     c.whole = file;
     Push(std::move(c));
+}
+
+void PngPipeline::BeginWriting(const std::filesystem::path& file) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(
+        lock, [&] { return std::find(writing_.begin(), writing_.end(), file) == writing_.end(); });
+    writing_.push_back(file);
+}
+
+void PngPipeline::EndWriting(const std::filesystem::path& file) {
+    const auto at = std::find(writing_.begin(), writing_.end(), file);
+    if (at != writing_.end()) writing_.erase(at);
 }
 
 namespace {
@@ -324,6 +343,7 @@ void PngPipeline::Run() {
         }
         File* f = c.file;
         std::string failure;
+        std::filesystem::path ended;  // a file written to its end (or dropped)
         if (c.picture != nullptr) {
             const std::filesystem::path temp = c.whole.string() + ".part";
             const cairo_status_t status = cairo_surface_write_to_png(c.picture, temp.c_str());
@@ -334,6 +354,7 @@ void PngPipeline::Run() {
                           (ec ? ec.message() : cairo_status_to_string(status));
                 std::filesystem::remove(temp, ec);
             }
+            ended = c.whole;
         } else if (c.count > 0) {
             if (!f->failed) f->failed = !f->writer.WriteRgb(c.rows.data(), c.count);
         } else {
@@ -345,6 +366,7 @@ void PngPipeline::Run() {
                 failure = "cannot write " + f->file.string() + (ec ? ": " + ec.message() : "");
             }
             if (!ok || ec) std::filesystem::remove(f->temp, ec);
+            ended = f->file;
             delete f;
         }
         const size_t bytes = ChunkBytes(c.rows, c.picture);
@@ -354,6 +376,7 @@ void PngPipeline::Run() {
             std::lock_guard<std::mutex> lock(mutex_);
             queued_bytes_ -= bytes;
             if (failure_.empty()) failure_ = std::move(failure);
+            if (!ended.empty()) EndWriting(ended);
             busy_ = false;
         }
         changed_.notify_all();

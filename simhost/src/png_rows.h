@@ -132,6 +132,11 @@ class PngPipeline {
     };
     void Run();
     void Push(Chunk chunk);
+    // Waits until no earlier write of `file` is still in the queue, then
+    // counts this one: a picture taken again under the same name must not
+    // open its temporary file while the last one is being renamed.
+    void BeginWriting(const std::filesystem::path& file);
+    void EndWriting(const std::filesystem::path& file);  // with mutex_ held
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -140,7 +145,8 @@ class PngPipeline {
     bool busy_ = false;  // the thread is writing a chunk
     bool stop_ = false;
     std::string failure_;
-    File* open_ = nullptr;  // the file being handed rows
+    File* open_ = nullptr;                        // the file being handed rows
+    std::vector<std::filesystem::path> writing_;  // opened or queued, not yet ended
     std::thread thread_;
 };
 
