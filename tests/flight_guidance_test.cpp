@@ -32,7 +32,10 @@
 #include "electrical_test_support.h"
 #include "instruments/vor_control_heads.h"
 #include "module_state.h"
+#include "zu/platform/ini_file.h"
+#include "zu/platform/paths.h"
 #include "zu/simhost/aircraft_model.h"
+#include "zu/simhost/saved_flights.h"
 #include "zu/simhost/simulator.h"
 #include "zu/simhost/state_json.h"
 
@@ -56,6 +59,7 @@ class FlightGuidanceFlight : public testing::Test {
     void TearDown() override {
         if (sim_) sim_->Stop();
         RestoreLoadedModuleState();
+        platform::SetDocumentsFolder("");
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) sim_->RunFrame();
@@ -98,8 +102,41 @@ class FlightGuidanceFlight : public testing::Test {
             30.0));
     }
 
+    // Saves the flight as the simulator does, runs until the module has
+    // added its section, and returns the key's value as the file holds it
+    // (hex digits of its bytes, then the checksum).
+    std::string SaveFlight(const std::string& name, const char* key) {
+        std::string error;
+        EXPECT_TRUE(sim_->SaveFlight(name, &error)) << error;
+        Frames(60);
+        flight_ = tmp_.path() / "Documents" / simhost::kSavedFlightsFolder / (name + ".FLT");
+        char value[64] = {};
+        platform::GetPrivateProfileString("zodudori", key, "", value, sizeof value,
+                                          platform::FromHostPath(flight_.string()).c_str());
+        return value;
+    }
+    // A fresh module on the flight saved last, run until its load has ended.
+    // The stand-in places the aircraft where the flight was saved; the
+    // power-lever part is the test's as for every flight here.
+    void LoadSavedFlight() {
+        const double altitude = Aircraft().altitude_ft;
+        const double speed = sim_->model().IndicatedAirspeedKt();
+        sim_->Stop();
+        RestoreLoadedModuleState();
+        SimulatorConfig cfg;
+        cfg.aircraft_dir = aircraft_;
+        cfg.flight_file = flight_;
+        sim_ = std::make_unique<Simulator>(cfg);
+        ASSERT_NO_FATAL_FAILURE(StartLinkedModule(*sim_));
+        ElectricsEnginesRunning();
+        ASSERT_NO_FATAL_FAILURE(Airborne(altitude, speed));
+        ASSERT_TRUE(Until([] { return FlightLoadCounter >= kFlightLoadDone; }, 30.0));
+        ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
+    }
+
     TempDir tmp_;
     std::filesystem::path aircraft_;
+    std::filesystem::path flight_;
     std::unique_ptr<Simulator> sim_;
 };
 
@@ -212,6 +249,66 @@ TEST_F(FlightGuidanceFlight, IasModeHoldsTheSpeedInATakeOffPowerClimbFromLowLeve
     for (int i = 0; i < 30; ++i) {
         Seconds(1);
         EXPECT_NEAR(sim_->model().IndicatedAirspeedKt(), target, 2.0) << i;
+    }
+}
+
+// Saved in an IAS climb at 150 kt, the flight loads with the autopilot
+// still holding 150 kt.
+TEST_F(FlightGuidanceFlight, AFlightSavedInAnIasClimbHoldsItsSpeedOnceLoaded) {
+    ASSERT_NO_FATAL_FAILURE(Airborne(3000, 150));
+    Press(kApRequestAp);
+    Press(kApRequestIas);
+    Frames(4);
+    ApKnob.fetch_add(150 - FgcIasTarget);  // the knob to 150 kt
+    Frames(4);
+    ASSERT_EQ(FgcIasTarget, 150);
+    sim_->model().SetThrottleLever(0, 1.0);
+    sim_->model().SetThrottleLever(1, 1.0);
+    Seconds(60);
+    ASSERT_GT(sim_->model().VerticalSpeedFpm(), 500.0);
+    // 150 as a little-endian 32-bit value, then its checksum.
+    EXPECT_EQ(SaveFlight("IasClimb", "FGC_comp_AP1_IAS_speed"), "9600000096");
+
+    ASSERT_NO_FATAL_FAILURE(LoadSavedFlight());
+    sim_->model().SetThrottleLever(0, 1.0);
+    sim_->model().SetThrottleLever(1, 1.0);
+    EXPECT_EQ(FGC_comp_AP1_engaged, 1);
+    EXPECT_EQ(FGC_comp_AP1_vertical_mode, kVertIas);
+    Seconds(90);
+    EXPECT_EQ(FgcIasTarget, 150);
+    for (int i = 0; i < 20; ++i) {
+        Seconds(1);
+        EXPECT_NEAR(sim_->model().IndicatedAirspeedKt(), 150.0, 3.0) << i;
+    }
+}
+
+// Saved in a 1000 ft/min climb in VS, the flight loads climbing at 1000.
+TEST_F(FlightGuidanceFlight, AFlightSavedInAVsClimbHoldsItsClimbOnceLoaded) {
+    ASSERT_NO_FATAL_FAILURE(Airborne(3000, 160));
+    sim_->model().SetThrottleLever(0, 1.0);
+    sim_->model().SetThrottleLever(1, 1.0);
+    Press(kApRequestAp);
+    Press(kApRequestVs);
+    Frames(8);
+    // Clicks that lower the knob count raise the target, 100 ft/min each.
+    ApKnob.fetch_sub(static_cast<int32_t>(std::lround((1000.0f - FgcVsTarget) / 100.0f)));
+    Frames(8);
+    ASSERT_EQ(FgcVsTarget, 1000.0f);
+    Seconds(30);
+    ASSERT_NEAR(sim_->model().VerticalSpeedFpm(), 1000.0, 150.0);
+    // 1000.0 as a little-endian 32-bit float, then its checksum.
+    EXPECT_EQ(SaveFlight("VsClimb", "FGC_comp_AP1_VS_speed"), "00007A44BE");
+
+    ASSERT_NO_FATAL_FAILURE(LoadSavedFlight());
+    sim_->model().SetThrottleLever(0, 1.0);
+    sim_->model().SetThrottleLever(1, 1.0);
+    EXPECT_EQ(FGC_comp_AP1_engaged, 1);
+    EXPECT_EQ(FGC_comp_AP1_vertical_mode, kVertVs);
+    Seconds(40);
+    EXPECT_EQ(FgcVsTarget, 1000.0f);
+    for (int i = 0; i < 10; ++i) {
+        Seconds(1);
+        EXPECT_NEAR(sim_->model().VerticalSpeedFpm(), 1000.0, 150.0) << i;
     }
 }
 

@@ -55,12 +55,6 @@ uint8_t FGC_comp_AP1_dual_approach_mode = 0;
 uint8_t FGC_comp_AP2_dual_approach_mode = 0;
 int32_t FGC_comp_ZAZ_AP1_GS_CHECK = 0;
 int32_t FGC_comp_ZAZ_AP2_GS_CHECK = 0;
-int32_t FGC_comp_AP1_IAS_speed = 0;
-int32_t FGC_comp_AP1_VS_speed = 0;
-int32_t FGC_comp_AP1_ALT_value = 0;
-int32_t FGC_comp_AP2_IAS_speed = 0;
-int32_t FGC_comp_AP2_VS_speed = 0;
-int32_t FGC_comp_AP2_ALT_value = 0;
 
 FgcSideRecord FgcSide1 = {1, 1, &NavSources[kNavVor1], &Ahrs1, kVertNone, {}};
 FgcSideRecord FgcSide2 = {1, 1, &NavSources[kNavVor1], &Ahrs2, kVertNone, {}};
