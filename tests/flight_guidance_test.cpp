@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cabin_link/sound_scheme.h"
 #include "core/afcs_messages.h"
@@ -36,6 +37,7 @@
 #include "zu/platform/paths.h"
 #include "zu/simhost/aircraft_model.h"
 #include "zu/simhost/saved_flights.h"
+#include "zu/simhost/scenario.h"
 #include "zu/simhost/simulator.h"
 #include "zu/simhost/state_json.h"
 
@@ -100,6 +102,37 @@ class FlightGuidanceFlight : public testing::Test {
                        Ahrs2.redraw_countdown == 0;
             },
             30.0));
+    }
+
+    // Runs a scenario command of the stand-in ("button disconnect on").
+    void Command(const std::string& command) {
+        simhost::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(simhost::Scenario::Parse("at 0 " + command + "\n", "test", &scenario, &error))
+            << error;
+        simhost::ScenarioContext ctx{*sim_, nullptr};
+        for (const simhost::ScenarioResult& r : scenario.RunDue(ctx, 1e9)) {
+            ASSERT_TRUE(r.ok) << command << ": " << r.message;
+        }
+    }
+    // The autopilot's sounds played from frame `from` on: "FILE play LOOP"
+    // for the disconnect sounds and the AFCS sound.
+    std::vector<std::string> AutopilotSounds(uint64_t from) const {
+        std::vector<std::string> out;
+        for (const platform::AudioEvent& e : sim_->SoundEvents()) {
+            if (e.frame < from || e.kind != platform::AudioEventKind::Play) continue;
+            const std::string label = e.label;
+            for (const char* file :
+                 {"ap_disc_long.wav", "ap_disc_short.wav", "electrics_init_sound.wav"}) {
+                if (label.ends_with(file)) {
+                    out.push_back(std::string(file) + " play " + std::to_string(e.value));
+                }
+            }
+        }
+        return out;
+    }
+    static bool Holds(const std::vector<std::string>& sounds, const std::string& sound) {
+        return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
     }
 
     // Saves the flight as the simulator does, runs until the module has
@@ -341,6 +374,7 @@ TEST_F(FlightGuidanceFlight, PowerUpSelfTestAndMessagesOnTheGround) {
         },
         30.0));
     FGC_comp_FGC1_system_test_timer = FGC_comp_FGC2_system_test_timer = kFgcTestTicks;
+    const uint64_t test_start = sim_->frame();
     bool system_test = false, master = false, blank_advisory = true, alert_lamp = false;
     ASSERT_TRUE(Until(
         [&] {
@@ -360,6 +394,8 @@ TEST_F(FlightGuidanceFlight, PowerUpSelfTestAndMessagesOnTheGround) {
     EXPECT_TRUE(master);
     EXPECT_TRUE(blank_advisory);
     EXPECT_TRUE(alert_lamp);
+    // The test sounds the alert with the short disconnect sound, looping.
+    EXPECT_TRUE(Holds(AutopilotSounds(test_start), "ap_disc_short.wav play 1"));
     Frames(20);
     EXPECT_EQ(FgcFlags1[1], 0);  // the alert ends with the test
     EXPECT_NE(FgcMessageLines[kMsgAdvisory1][0], '\0');
@@ -398,11 +434,14 @@ TEST_F(FlightGuidanceFlight, PowerUpSelfTestAndMessagesOnTheGround) {
     EXPECT_STREQ(FgcMessageLines[kMsgSide1Lower], "CHECK NAV FREQ");
 }
 
-TEST_F(FlightGuidanceFlight, PilotDisconnectShowsApDisengWithoutTheAfcsSound) {
+// The pilot's own disengagement with the AP button lights the alert in
+// silence; the joystick's AP-disconnect button sounds it.
+TEST_F(FlightGuidanceFlight, PilotDisconnectShowsApDisengInSilenceTheJoystickButtonSoundsIt) {
     ASSERT_NO_FATAL_FAILURE(Airborne(3000, 160));
     Press(kApRequestAp);
     ASSERT_EQ(FGC_comp_AP1_engaged, 1);
     Seconds(1);
+    const uint64_t pressed = sim_->frame();
     Press(kApRequestAp);
     EXPECT_EQ(FGC_comp_AP1_engaged, 0);
     EXPECT_STREQ(FgcMessageLines[kMsgSide1Upper], "AP DISENG");
@@ -416,6 +455,21 @@ TEST_F(FlightGuidanceFlight, PilotDisconnectShowsApDisengWithoutTheAfcsSound) {
     EXPECT_TRUE(Until([] { return FgcMessageLines[kMsgSide1Upper][0] == '\0'; }, 3.0));
     Frames(2);
     EXPECT_EQ(RnavRequest1.load(), 0);
+    EXPECT_EQ(AutopilotSounds(pressed), std::vector<std::string>{});
+
+    Press(kApRequestAp);
+    ASSERT_EQ(FGC_comp_AP1_engaged, 1);
+    Seconds(1);
+    const uint64_t button = sim_->frame();
+    ASSERT_NO_FATAL_FAILURE(Command("button disconnect on"));
+    Frames(10);
+    ASSERT_NO_FATAL_FAILURE(Command("button disconnect off"));
+    EXPECT_EQ(FGC_comp_AP1_engaged, 0);
+    EXPECT_STREQ(FgcMessageLines[kMsgSide1Upper], "AP DISENG");
+    EXPECT_EQ(FgcMessageState1.code.load(), 3);
+    const std::vector<std::string> sounds = AutopilotSounds(button);
+    EXPECT_TRUE(Holds(sounds, "electrics_init_sound.wav play 0"));
+    EXPECT_TRUE(Holds(sounds, "ap_disc_long.wav play 1"));
 }
 
 // Both NAV receivers on and tuned to `mhz`, the side-1 course set.
