@@ -507,6 +507,45 @@ TEST_F(FlightGuidanceFlight, CapturesAndTracksAVorCourse) {
     EXPECT_STREQ(FgcSide1.fma.lateral, "    VOR");
 }
 
+// Over a VOR in NAV the heading is held: the needle swinging to full scale
+// abeam the station does not turn the aircraft.
+TEST_F(FlightGuidanceFlight, VorStationPassageHoldsTheHeading) {
+    sim_->model().PlaceOnGround(45.0, 10.0, 300, 0.0);
+    ASSERT_NO_FATAL_FAILURE(Airborne(3000, 160));
+    FGC_comp_HSI1_heading_sel = 0;
+    Press(kApRequestAp);
+    Press(kApRequestHdg);
+    Press(kApRequestAlt);
+    Seconds(10);
+    // The VOR 1.5 nm ahead and 0.06 nm right of the track; course 000.
+    const double lat = Aircraft().latitude + 1.5 / 60.0;
+    const double lon = Aircraft().longitude + 0.06 / 60.0 / std::cos(lat * 0.017453292519943295);
+    char navaid[96];
+    std::snprintf(navaid, sizeof navaid, "navaid vor 113.00 %.6f %.6f 300 0 VZP", lat, lon);
+    ASSERT_NO_FATAL_FAILURE(Command(navaid));
+    TuneReceivers(113.0, 0.0);
+    Frames(10);
+    ASSERT_EQ(NavSources[kNavVor1].receive_state, 1);
+    Press(kApRequestNav);
+    ASSERT_TRUE(Until([] { return FGC_comp_AP1_lateral_mode == kLatNav; }, 5.0));
+    // From 0.6 nm before the station to 0.6 nm after it.
+    double closest = 99.0, worst_bank = 0.0, low = 360.0, high = -360.0;
+    for (int i = 0; i < 60 * 30; ++i) {
+        sim_->RunFrame();
+        const double d = sim_->model().nav(0).distance_nm;
+        closest = std::min(closest, d);
+        if (d > 0.6) continue;
+        EXPECT_EQ(FGC_comp_AP1_lateral_mode, kLatNav);
+        worst_bank = std::max(worst_bank, std::fabs(Aircraft().bank));
+        const double heading = std::remainder(MagneticHeading(), 360.0);
+        low = std::min(low, heading);
+        high = std::max(high, heading);
+    }
+    ASSERT_LT(closest, 0.1);
+    EXPECT_LT(worst_bank, 2.0);
+    EXPECT_LT(high - low, 2.0) << low << ".." << high;
+}
+
 TEST_F(FlightGuidanceFlight, FliesAnIlsApproachDownToTheRunway) {
     // Threshold at 45.3 N 10 E, elevation 300 ft, front course 000 true;
     // the aircraft 12 nm out, 1 nm west of the centre line, below the path.
