@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cabin_link/sound_scheme.h"
 #include "core/afcs_messages.h"
@@ -32,7 +33,11 @@
 #include "electrical_test_support.h"
 #include "instruments/vor_control_heads.h"
 #include "module_state.h"
+#include "zu/platform/ini_file.h"
+#include "zu/platform/paths.h"
 #include "zu/simhost/aircraft_model.h"
+#include "zu/simhost/saved_flights.h"
+#include "zu/simhost/scenario.h"
 #include "zu/simhost/simulator.h"
 #include "zu/simhost/state_json.h"
 
@@ -56,6 +61,7 @@ class FlightGuidanceFlight : public testing::Test {
     void TearDown() override {
         if (sim_) sim_->Stop();
         RestoreLoadedModuleState();
+        platform::SetDocumentsFolder("");
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) sim_->RunFrame();
@@ -98,8 +104,72 @@ class FlightGuidanceFlight : public testing::Test {
             30.0));
     }
 
+    // Runs a scenario command of the stand-in ("button disconnect on").
+    void Command(const std::string& command) {
+        simhost::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(simhost::Scenario::Parse("at 0 " + command + "\n", "test", &scenario, &error))
+            << error;
+        simhost::ScenarioContext ctx{*sim_, nullptr};
+        for (const simhost::ScenarioResult& r : scenario.RunDue(ctx, 1e9)) {
+            ASSERT_TRUE(r.ok) << command << ": " << r.message;
+        }
+    }
+    // The autopilot's sounds played from frame `from` on: "FILE play LOOP"
+    // for the disconnect sounds and the AFCS sound.
+    std::vector<std::string> AutopilotSounds(uint64_t from) const {
+        std::vector<std::string> out;
+        for (const platform::AudioEvent& e : sim_->SoundEvents()) {
+            if (e.frame < from || e.kind != platform::AudioEventKind::Play) continue;
+            const std::string label = e.label;
+            for (const char* file :
+                 {"ap_disc_long.wav", "ap_disc_short.wav", "electrics_init_sound.wav"}) {
+                if (label.ends_with(file)) {
+                    out.push_back(std::string(file) + " play " + std::to_string(e.value));
+                }
+            }
+        }
+        return out;
+    }
+    static bool Holds(const std::vector<std::string>& sounds, const std::string& sound) {
+        return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
+    }
+
+    // Saves the flight as the simulator does, runs until the module has
+    // added its section, and returns the key's value as the file holds it
+    // (hex digits of its bytes, then the checksum).
+    std::string SaveFlight(const std::string& name, const char* key) {
+        std::string error;
+        EXPECT_TRUE(sim_->SaveFlight(name, &error)) << error;
+        Frames(60);
+        flight_ = tmp_.path() / "Documents" / simhost::kSavedFlightsFolder / (name + ".FLT");
+        char value[64] = {};
+        platform::GetPrivateProfileString("zodudori", key, "", value, sizeof value,
+                                          platform::FromHostPath(flight_.string()).c_str());
+        return value;
+    }
+    // A fresh module on the flight saved last, run until its load has ended.
+    // The stand-in places the aircraft where the flight was saved; the
+    // power-lever part is the test's as for every flight here.
+    void LoadSavedFlight() {
+        const double altitude = Aircraft().altitude_ft;
+        const double speed = sim_->model().IndicatedAirspeedKt();
+        sim_->Stop();
+        RestoreLoadedModuleState();
+        SimulatorConfig cfg;
+        cfg.aircraft_dir = aircraft_;
+        cfg.flight_file = flight_;
+        sim_ = std::make_unique<Simulator>(cfg);
+        ASSERT_NO_FATAL_FAILURE(StartLinkedModule(*sim_));
+        ElectricsEnginesRunning();
+        ASSERT_NO_FATAL_FAILURE(Airborne(altitude, speed));
+        ASSERT_TRUE(Until([] { return FlightLoadCounter >= kFlightLoadDone; }, 30.0));
+        ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
+    }
+
     TempDir tmp_;
     std::filesystem::path aircraft_;
+    std::filesystem::path flight_;
     std::unique_ptr<Simulator> sim_;
 };
 
@@ -215,6 +285,66 @@ TEST_F(FlightGuidanceFlight, IasModeHoldsTheSpeedInATakeOffPowerClimbFromLowLeve
     }
 }
 
+// Saved in an IAS climb at 150 kt, the flight loads with the autopilot
+// still holding 150 kt.
+TEST_F(FlightGuidanceFlight, AFlightSavedInAnIasClimbHoldsItsSpeedOnceLoaded) {
+    ASSERT_NO_FATAL_FAILURE(Airborne(3000, 150));
+    Press(kApRequestAp);
+    Press(kApRequestIas);
+    Frames(4);
+    ApKnob.fetch_add(150 - FgcIasTarget);  // the knob to 150 kt
+    Frames(4);
+    ASSERT_EQ(FgcIasTarget, 150);
+    sim_->model().SetThrottleLever(0, 1.0);
+    sim_->model().SetThrottleLever(1, 1.0);
+    Seconds(60);
+    ASSERT_GT(sim_->model().VerticalSpeedFpm(), 500.0);
+    // 150 as a little-endian 32-bit value, then its checksum.
+    EXPECT_EQ(SaveFlight("IasClimb", "FGC_comp_AP1_IAS_speed"), "9600000096");
+
+    ASSERT_NO_FATAL_FAILURE(LoadSavedFlight());
+    sim_->model().SetThrottleLever(0, 1.0);
+    sim_->model().SetThrottleLever(1, 1.0);
+    EXPECT_EQ(FGC_comp_AP1_engaged, 1);
+    EXPECT_EQ(FGC_comp_AP1_vertical_mode, kVertIas);
+    Seconds(90);
+    EXPECT_EQ(FgcIasTarget, 150);
+    for (int i = 0; i < 20; ++i) {
+        Seconds(1);
+        EXPECT_NEAR(sim_->model().IndicatedAirspeedKt(), 150.0, 3.0) << i;
+    }
+}
+
+// Saved in a 1000 ft/min climb in VS, the flight loads climbing at 1000.
+TEST_F(FlightGuidanceFlight, AFlightSavedInAVsClimbHoldsItsClimbOnceLoaded) {
+    ASSERT_NO_FATAL_FAILURE(Airborne(3000, 160));
+    sim_->model().SetThrottleLever(0, 1.0);
+    sim_->model().SetThrottleLever(1, 1.0);
+    Press(kApRequestAp);
+    Press(kApRequestVs);
+    Frames(8);
+    // Clicks that lower the knob count raise the target, 100 ft/min each.
+    ApKnob.fetch_sub(static_cast<int32_t>(std::lround((1000.0f - FgcVsTarget) / 100.0f)));
+    Frames(8);
+    ASSERT_EQ(FgcVsTarget, 1000.0f);
+    Seconds(30);
+    ASSERT_NEAR(sim_->model().VerticalSpeedFpm(), 1000.0, 150.0);
+    // 1000.0 as a little-endian 32-bit float, then its checksum.
+    EXPECT_EQ(SaveFlight("VsClimb", "FGC_comp_AP1_VS_speed"), "00007A44BE");
+
+    ASSERT_NO_FATAL_FAILURE(LoadSavedFlight());
+    sim_->model().SetThrottleLever(0, 1.0);
+    sim_->model().SetThrottleLever(1, 1.0);
+    EXPECT_EQ(FGC_comp_AP1_engaged, 1);
+    EXPECT_EQ(FGC_comp_AP1_vertical_mode, kVertVs);
+    Seconds(40);
+    EXPECT_EQ(FgcVsTarget, 1000.0f);
+    for (int i = 0; i < 10; ++i) {
+        Seconds(1);
+        EXPECT_NEAR(sim_->model().VerticalSpeedFpm(), 1000.0, 150.0) << i;
+    }
+}
+
 TEST_F(FlightGuidanceFlight, GearUpDescentIntoTheGroundSaysTooLow) {
     ASSERT_NO_FATAL_FAILURE(Airborne(2000, 150));
     std::string error;
@@ -244,6 +374,7 @@ TEST_F(FlightGuidanceFlight, PowerUpSelfTestAndMessagesOnTheGround) {
         },
         30.0));
     FGC_comp_FGC1_system_test_timer = FGC_comp_FGC2_system_test_timer = kFgcTestTicks;
+    const uint64_t test_start = sim_->frame();
     bool system_test = false, master = false, blank_advisory = true, alert_lamp = false;
     ASSERT_TRUE(Until(
         [&] {
@@ -263,6 +394,8 @@ TEST_F(FlightGuidanceFlight, PowerUpSelfTestAndMessagesOnTheGround) {
     EXPECT_TRUE(master);
     EXPECT_TRUE(blank_advisory);
     EXPECT_TRUE(alert_lamp);
+    // The test sounds the alert with the short disconnect sound, looping.
+    EXPECT_TRUE(Holds(AutopilotSounds(test_start), "ap_disc_short.wav play 1"));
     Frames(20);
     EXPECT_EQ(FgcFlags1[1], 0);  // the alert ends with the test
     EXPECT_NE(FgcMessageLines[kMsgAdvisory1][0], '\0');
@@ -301,11 +434,14 @@ TEST_F(FlightGuidanceFlight, PowerUpSelfTestAndMessagesOnTheGround) {
     EXPECT_STREQ(FgcMessageLines[kMsgSide1Lower], "CHECK NAV FREQ");
 }
 
-TEST_F(FlightGuidanceFlight, PilotDisconnectShowsApDisengWithoutTheAfcsSound) {
+// The pilot's own disengagement with the AP button lights the alert in
+// silence; the joystick's AP-disconnect button sounds it.
+TEST_F(FlightGuidanceFlight, PilotDisconnectShowsApDisengInSilenceTheJoystickButtonSoundsIt) {
     ASSERT_NO_FATAL_FAILURE(Airborne(3000, 160));
     Press(kApRequestAp);
     ASSERT_EQ(FGC_comp_AP1_engaged, 1);
     Seconds(1);
+    const uint64_t pressed = sim_->frame();
     Press(kApRequestAp);
     EXPECT_EQ(FGC_comp_AP1_engaged, 0);
     EXPECT_STREQ(FgcMessageLines[kMsgSide1Upper], "AP DISENG");
@@ -319,6 +455,21 @@ TEST_F(FlightGuidanceFlight, PilotDisconnectShowsApDisengWithoutTheAfcsSound) {
     EXPECT_TRUE(Until([] { return FgcMessageLines[kMsgSide1Upper][0] == '\0'; }, 3.0));
     Frames(2);
     EXPECT_EQ(RnavRequest1.load(), 0);
+    EXPECT_EQ(AutopilotSounds(pressed), std::vector<std::string>{});
+
+    Press(kApRequestAp);
+    ASSERT_EQ(FGC_comp_AP1_engaged, 1);
+    Seconds(1);
+    const uint64_t button = sim_->frame();
+    ASSERT_NO_FATAL_FAILURE(Command("button disconnect on"));
+    Frames(10);
+    ASSERT_NO_FATAL_FAILURE(Command("button disconnect off"));
+    EXPECT_EQ(FGC_comp_AP1_engaged, 0);
+    EXPECT_STREQ(FgcMessageLines[kMsgSide1Upper], "AP DISENG");
+    EXPECT_EQ(FgcMessageState1.code.load(), 3);
+    const std::vector<std::string> sounds = AutopilotSounds(button);
+    EXPECT_TRUE(Holds(sounds, "electrics_init_sound.wav play 0"));
+    EXPECT_TRUE(Holds(sounds, "ap_disc_long.wav play 1"));
 }
 
 // Both NAV receivers on and tuned to `mhz`, the side-1 course set.
@@ -354,6 +505,45 @@ TEST_F(FlightGuidanceFlight, CapturesAndTracksAVorCourse) {
     Seconds(20);
     EXPECT_LT(std::fabs(sim_->model().nav(0).deviation), 30.0);
     EXPECT_STREQ(FgcSide1.fma.lateral, "    VOR");
+}
+
+// Over a VOR in NAV the heading is held: the needle swinging to full scale
+// abeam the station does not turn the aircraft.
+TEST_F(FlightGuidanceFlight, VorStationPassageHoldsTheHeading) {
+    sim_->model().PlaceOnGround(45.0, 10.0, 300, 0.0);
+    ASSERT_NO_FATAL_FAILURE(Airborne(3000, 160));
+    FGC_comp_HSI1_heading_sel = 0;
+    Press(kApRequestAp);
+    Press(kApRequestHdg);
+    Press(kApRequestAlt);
+    Seconds(10);
+    // The VOR 1.5 nm ahead and 0.06 nm right of the track; course 000.
+    const double lat = Aircraft().latitude + 1.5 / 60.0;
+    const double lon = Aircraft().longitude + 0.06 / 60.0 / std::cos(lat * 0.017453292519943295);
+    char navaid[96];
+    std::snprintf(navaid, sizeof navaid, "navaid vor 113.00 %.6f %.6f 300 0 VZP", lat, lon);
+    ASSERT_NO_FATAL_FAILURE(Command(navaid));
+    TuneReceivers(113.0, 0.0);
+    Frames(10);
+    ASSERT_EQ(NavSources[kNavVor1].receive_state, 1);
+    Press(kApRequestNav);
+    ASSERT_TRUE(Until([] { return FGC_comp_AP1_lateral_mode == kLatNav; }, 5.0));
+    // From 0.6 nm before the station to 0.6 nm after it.
+    double closest = 99.0, worst_bank = 0.0, low = 360.0, high = -360.0;
+    for (int i = 0; i < 60 * 30; ++i) {
+        sim_->RunFrame();
+        const double d = sim_->model().nav(0).distance_nm;
+        closest = std::min(closest, d);
+        if (d > 0.6) continue;
+        EXPECT_EQ(FGC_comp_AP1_lateral_mode, kLatNav);
+        worst_bank = std::max(worst_bank, std::fabs(Aircraft().bank));
+        const double heading = std::remainder(MagneticHeading(), 360.0);
+        low = std::min(low, heading);
+        high = std::max(high, heading);
+    }
+    ASSERT_LT(closest, 0.1);
+    EXPECT_LT(worst_bank, 2.0);
+    EXPECT_LT(high - low, 2.0) << low << ".." << high;
 }
 
 TEST_F(FlightGuidanceFlight, FliesAnIlsApproachDownToTheRunway) {

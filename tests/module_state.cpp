@@ -689,12 +689,6 @@ void ForFlightDataGlobals(F& f) {
     f(ClosestApproachSeparation);
     f(FGC_comp_ADF1_MODE);
     f(FGC_comp_ADF2_MODE);
-    f(FGC_comp_AP1_ALT_value);
-    f(FGC_comp_AP1_IAS_speed);
-    f(FGC_comp_AP1_VS_speed);
-    f(FGC_comp_AP2_ALT_value);
-    f(FGC_comp_AP2_IAS_speed);
-    f(FGC_comp_AP2_VS_speed);
     f(FGC_comp_VOR1_MODE);
     f(FGC_comp_VOR2_MODE);
     f(FgcAdvisoryHostValue);

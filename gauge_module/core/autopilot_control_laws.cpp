@@ -188,6 +188,8 @@ void RadioGuidance(FgcUnit& u, const LawInputs& in) {
         }
         return;
     }
+    // Over the station the VOR's heading is held as the localizer's is.
+    if (u.channel.over_station != 0) return;
     const bool intercept = u.channel.capture_wait == 0 ||
                            std::fabs(AngleDiff(in.heading, base)) <= std::fabs(c) ||
                            std::fabs(c) <= 7.0;

@@ -55,12 +55,6 @@ uint8_t FGC_comp_AP1_dual_approach_mode = 0;
 uint8_t FGC_comp_AP2_dual_approach_mode = 0;
 int32_t FGC_comp_ZAZ_AP1_GS_CHECK = 0;
 int32_t FGC_comp_ZAZ_AP2_GS_CHECK = 0;
-int32_t FGC_comp_AP1_IAS_speed = 0;
-int32_t FGC_comp_AP1_VS_speed = 0;
-int32_t FGC_comp_AP1_ALT_value = 0;
-int32_t FGC_comp_AP2_IAS_speed = 0;
-int32_t FGC_comp_AP2_VS_speed = 0;
-int32_t FGC_comp_AP2_ALT_value = 0;
 
 FgcSideRecord FgcSide1 = {1, 1, &NavSources[kNavVor1], &Ahrs1, kVertNone, {}};
 FgcSideRecord FgcSide2 = {1, 1, &NavSources[kNavVor1], &Ahrs2, kVertNone, {}};
@@ -901,22 +895,26 @@ void StepBasicModes(FgcUnit& u) {
 
 void StepAlert(FgcUnit& u) {
     const bool ap_diseng = UpperLineReads(u, "AP DISENG");
-    const bool on =
-        ((ap_diseng && u.messages.code.load(std::memory_order_acquire) != 0) || u.test_timer > 0) &&
-        u.rnav.load(std::memory_order_acquire) == 0 && AnnunciatorPower();
+    const int32_t code = u.messages.code.load(std::memory_order_acquire);
+    const bool on = ((ap_diseng && code != 0) || u.test_timer > 0) &&
+                    u.rnav.load(std::memory_order_acquire) == 0 && AnnunciatorPower();
+    // The pilot's own disengagement with the AP button (code 1) lights the
+    // alert without the sound; the self-test always sounds it.
+    const bool pilot_disengaged = ap_diseng && code == 1 && u.test_timer <= 0;
     SoundObject* sound = &SoundSet[kSoundApDisconnect];
     if (on) {
         if (Rate() & 0x10) u.alert_lamp = 1;
+    } else {
+        u.alert_lamp = 0;
+    }
+    if (on && !pilot_disengaged) {
         if (sound->buffer != nullptr && !SoundPlaying(kSoundApDisconnect) &&
             RestoreSoundBuffer(sound) == 0) {
             SoundStart(sound, 1);
         }
-    } else {
-        u.alert_lamp = 0;
-        if (u.ap == u.channel.last_ap_engaged && sound->buffer != nullptr) {
-            platform::SoundBufferStop(sound->buffer);
-            platform::SoundBufferSetCurrentPosition(sound->buffer, 0);
-        }
+    } else if ((on || u.ap == u.channel.last_ap_engaged) && sound->buffer != nullptr) {
+        platform::SoundBufferStop(sound->buffer);
+        platform::SoundBufferSetCurrentPosition(sound->buffer, 0);
     }
     if ((u.test_timer == 0 && !ap_diseng) || u.power == 0) {
         u.rnav.store(0, std::memory_order_release);

@@ -123,13 +123,6 @@ extern uint8_t FGC_comp_AP2_dual_approach_mode;
 // 1 once the glideslope capture conditions were met.
 extern int32_t FGC_comp_ZAZ_AP1_GS_CHECK;
 extern int32_t FGC_comp_ZAZ_AP2_GS_CHECK;
-// Saved-flight words of the panel state.
-extern int32_t FGC_comp_AP1_IAS_speed;
-extern int32_t FGC_comp_AP1_VS_speed;
-extern int32_t FGC_comp_AP1_ALT_value;
-extern int32_t FGC_comp_AP2_IAS_speed;
-extern int32_t FGC_comp_AP2_VS_speed;
-extern int32_t FGC_comp_AP2_ALT_value;
 
 // ---------------------------------------------------------------------------
 // Side blocks
@@ -175,7 +168,9 @@ extern uint8_t FdBarSense;     // 1 while back course is selected
 extern uint8_t FdBarSense2;
 
 // ---------------------------------------------------------------------------
-// Targets (shared by both FGCs)
+// Targets (shared by both FGCs). The vertical-speed, airspeed and held
+// altitude targets are saved with the flight under both sides' keys
+// (FGC_comp_AP1/AP2_VS_speed, _IAS_speed, _ALT_value).
 
 extern float FgcPitchTarget;        // degrees, nose up positive, +-20
 extern float FgcVsTarget;           // feet per minute, +-3000

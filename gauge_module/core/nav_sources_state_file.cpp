@@ -35,8 +35,10 @@ enum class KeyRange : uint8_t {
     kLateralMode,    // 0..7
     kFlag,           // 0..1
     kNonNegative,
-    kAltitude,  // finite float, -2000..60000 feet
-    kMaster,    // 1..2
+    kAltitude,   // finite float, -2000..60000 feet
+    kMaster,     // 1..2
+    kIasTarget,  // 0..400 knots
+    kVsTarget,   // finite float, -3000..3000 feet per minute
 };
 
 struct FgcKey {
@@ -48,7 +50,9 @@ struct FgcKey {
 };
 
 // In save order; the ADF keys are read on load only, the altitude
-// references written on save only.
+// references written on save only. The two computers share their speed,
+// vertical-speed and altitude targets, so each side's keys carry the same
+// variables.
 const FgcKey kFgcKeys[] = {
     {"FGC_comp_NAVSOURCES1radial", &NavSources[kNavVor1].course, 8, KeyUse::kBoth,
      KeyRange::kCourse},
@@ -98,9 +102,9 @@ const FgcKey kFgcKeys[] = {
      KeyRange::kAny},
     {"FGC_comp_AP1_lateral_armed_mode", &FGC_comp_AP1_lateral_armed_mode, 4, KeyUse::kBoth,
      KeyRange::kAny},
-    {"FGC_comp_AP1_IAS_speed", &FGC_comp_AP1_IAS_speed, 4, KeyUse::kBoth, KeyRange::kAny},
-    {"FGC_comp_AP1_VS_speed", &FGC_comp_AP1_VS_speed, 4, KeyUse::kBoth, KeyRange::kAny},
-    {"FGC_comp_AP1_ALT_value", &FGC_comp_AP1_ALT_value, 4, KeyUse::kSaveOnly, KeyRange::kAny},
+    {"FGC_comp_AP1_IAS_speed", &FgcIasTarget, 4, KeyUse::kBoth, KeyRange::kIasTarget},
+    {"FGC_comp_AP1_VS_speed", &FgcVsTarget, 4, KeyUse::kBoth, KeyRange::kVsTarget},
+    {"FGC_comp_AP1_ALT_value", &FGC_comp_AP_prog_alt, 4, KeyUse::kSaveOnly, KeyRange::kAny},
     {"FGC_comp_AP1_engaged", &FGC_comp_AP1_engaged, 4, KeyUse::kBoth, KeyRange::kAny},
     {"FGC_comp_YD1_engaged", &FGC_comp_YD1_engaged, 4, KeyUse::kBoth, KeyRange::kAny},
     {"FGC_comp_AP_master", &FGC_comp_AP_master, 4, KeyUse::kBoth, KeyRange::kMaster},
@@ -118,9 +122,9 @@ const FgcKey kFgcKeys[] = {
      KeyRange::kAny},
     {"FGC_comp_AP2_lateral_armed_mode", &FGC_comp_AP2_lateral_armed_mode, 4, KeyUse::kBoth,
      KeyRange::kAny},
-    {"FGC_comp_AP2_IAS_speed", &FGC_comp_AP2_IAS_speed, 4, KeyUse::kBoth, KeyRange::kAny},
-    {"FGC_comp_AP2_VS_speed", &FGC_comp_AP2_VS_speed, 4, KeyUse::kBoth, KeyRange::kAny},
-    {"FGC_comp_AP2_ALT_value", &FGC_comp_AP2_ALT_value, 4, KeyUse::kSaveOnly, KeyRange::kAny},
+    {"FGC_comp_AP2_IAS_speed", &FgcIasTarget, 4, KeyUse::kBoth, KeyRange::kIasTarget},
+    {"FGC_comp_AP2_VS_speed", &FgcVsTarget, 4, KeyUse::kBoth, KeyRange::kVsTarget},
+    {"FGC_comp_AP2_ALT_value", &FGC_comp_AP_prog_alt, 4, KeyUse::kSaveOnly, KeyRange::kAny},
     {"FGC_comp_AP2_engaged", &FGC_comp_AP2_engaged, 4, KeyUse::kBoth, KeyRange::kAny},
     {"FGC_comp_YD2_engaged", &FGC_comp_YD2_engaged, 4, KeyUse::kBoth, KeyRange::kAny},
     {"FGC_comp_ZAZ_AP2_GS_CHECK", &FGC_comp_ZAZ_AP2_GS_CHECK, 4, KeyUse::kBoth, KeyRange::kAny},
@@ -130,17 +134,20 @@ bool InRange(int64_t v, int64_t lo, int64_t hi) {
     return v >= lo && v <= hi;
 }
 
+bool FloatWithin(const uint8_t* bytes, float low, float high) {
+    float f;
+    std::memcpy(&f, bytes, 4);
+    return std::isfinite(f) && f >= low && f <= high;
+}
+
 bool Acceptable(const FgcKey& key, const uint8_t* bytes) {
     if (key.range == KeyRange::kCourse) {
         double d;
         std::memcpy(&d, bytes, 8);
         return std::isfinite(d) && d >= 0.0 && d <= 360.0;
     }
-    if (key.range == KeyRange::kAltitude) {
-        float f;
-        std::memcpy(&f, bytes, 4);
-        return std::isfinite(f) && f >= -2000.0f && f <= 60000.0f;
-    }
+    if (key.range == KeyRange::kAltitude) return FloatWithin(bytes, -2000.0f, 60000.0f);
+    if (key.range == KeyRange::kVsTarget) return FloatWithin(bytes, -3000.0f, 3000.0f);
     int64_t v = 0;
     if (key.width == 1) {
         v = bytes[0];
@@ -168,6 +175,8 @@ bool Acceptable(const FgcKey& key, const uint8_t* bytes) {
             return InRange(v, 0, 1);
         case KeyRange::kMaster:
             return InRange(v, 1, 2);
+        case KeyRange::kIasTarget:
+            return InRange(v, 0, 400);
         case KeyRange::kNonNegative:
             return v >= 0;
         default:

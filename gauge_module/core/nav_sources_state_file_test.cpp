@@ -50,9 +50,6 @@ TEST_F(FgcStateFileTest, EveryKeyIsSavedAndLoadedBack) {
     FGC_comp_AP1_vertical_mode = 2;
     FGC_comp_AP1_lateral_mode = 3;
     FGC_comp_AP1_dual_approach_mode = 1;
-    FGC_comp_AP1_IAS_speed = 180;
-    FGC_comp_AP1_VS_speed = -700;
-    FGC_comp_AP1_ALT_value = 9000;
     FGC_comp_AP1_engaged = 1;
     FGC_comp_AP_master = 2;
     FGC_comp_AP_prog_alt = 12000;
@@ -81,8 +78,6 @@ TEST_F(FgcStateFileTest, EveryKeyIsSavedAndLoadedBack) {
     Vor2PanelState.mode = 0;
     FGC_comp_HSI2_heading_sel = 0;
     FGC_comp_AP1_dual_approach_mode = 0;
-    FGC_comp_AP1_VS_speed = 0;
-    FGC_comp_AP1_ALT_value = 4000;  // kept: not loaded
     FGC_comp_AP_prog_alt = 0;
     FGC_comp_YD2_engaged = 0;
     Ahrs1.aligned = 0;
@@ -103,8 +98,6 @@ TEST_F(FgcStateFileTest, EveryKeyIsSavedAndLoadedBack) {
     EXPECT_EQ(Vor2PanelState.mode, 2);
     EXPECT_EQ(FGC_comp_HSI2_heading_sel, 359);
     EXPECT_EQ(FGC_comp_AP1_dual_approach_mode, 1);
-    EXPECT_EQ(FGC_comp_AP1_VS_speed, -700);
-    EXPECT_EQ(FGC_comp_AP1_ALT_value, 4000);
     EXPECT_EQ(FGC_comp_AP_prog_alt, 12000);
     EXPECT_EQ(FGC_comp_YD2_engaged, 1);
     EXPECT_EQ(+Ahrs1.aligned, 1);
@@ -120,6 +113,8 @@ TEST_F(FgcStateFileTest, LoadReadsAdfKeysAndRejectsValuesOutOfRange) {
     const int32_t bad_heading = 400;
     const double bad_course = std::nan("");
     const uint8_t bad_flag = 7;
+    const int32_t bad_speed = 401;
+    const float bad_vs = 3100.0f;
     platform::WritePrivateProfileStruct("zodudori", "FGC_comp_NAVSOURCES3radial", &course, 8,
                                         path_.c_str());
     platform::WritePrivateProfileStruct("zodudori", "FGC_comp_NAVSOURCES3frq", &adf_frequency, 4,
@@ -134,6 +129,11 @@ TEST_F(FgcStateFileTest, LoadReadsAdfKeysAndRejectsValuesOutOfRange) {
                                         path_.c_str());
     platform::WritePrivateProfileStruct("zodudori", "FGC_comp_AP2_dual_approach_mode", &bad_flag, 1,
                                         path_.c_str());
+    // The speed and vertical-speed references outside the targets' ranges.
+    platform::WritePrivateProfileStruct("zodudori", "FGC_comp_AP1_IAS_speed", &bad_speed, 4,
+                                        path_.c_str());
+    platform::WritePrivateProfileStruct("zodudori", "FGC_comp_AP2_VS_speed", &bad_vs, 4,
+                                        path_.c_str());
     // A key of the wrong width is not taken either.
     platform::WritePrivateProfileStruct("zodudori", "FGC_comp_DH_altitude1", &course, 8,
                                         path_.c_str());
@@ -143,6 +143,8 @@ TEST_F(FgcStateFileTest, LoadReadsAdfKeysAndRejectsValuesOutOfRange) {
     FGC_comp_HSI1_heading_sel = 5;
     FGC_comp_AP2_dual_approach_mode = 0;
     FGC_comp_DH_altitude1 = 200;
+    FgcIasTarget = 150;
+    FgcVsTarget = 900.0f;
     FgcStateLoad(path_.c_str());
     EXPECT_EQ(NavSources[kNavAdf1].course, 45.0);
     EXPECT_EQ(NavSources[kNavAdf1].frequency, 3995);
@@ -152,6 +154,8 @@ TEST_F(FgcStateFileTest, LoadReadsAdfKeysAndRejectsValuesOutOfRange) {
     EXPECT_EQ(FGC_comp_HSI1_heading_sel, 5);
     EXPECT_EQ(FGC_comp_AP2_dual_approach_mode, 0);
     EXPECT_EQ(FGC_comp_DH_altitude1, 200);
+    EXPECT_EQ(FgcIasTarget, 150);
+    EXPECT_EQ(FgcVsTarget, 900.0f);
 }
 
 TEST_F(FgcStateFileTest, AFlightWithoutTheKeysKeepsTheModesButHasBothAhrsAligned) {
