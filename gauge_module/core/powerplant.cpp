@@ -14,6 +14,7 @@
 #include "core/settings_file.h"
 #include "core/shared_maths.h"
 #include "core/systems_tick.h"
+#include "instruments/engine_instruments.h"
 #include "panels/bleed_air_panel.h"
 #include "panels/engine_start_panels.h"
 #include "panels/side_panels.h"
@@ -736,14 +737,14 @@ void EngineStartUpdate() {
     if (CountdownTick(&SystemTimers.EngineStartReturn)) RefreshCountdown[0] = 256;
 }
 
+// The oil pressure lights read the displayed oil pressure (psi x 375: 18000
+// is 48 psi), which the systems tick computes whether or not a dial shows it.
 void EnginePressureLights() {
     const bool bus = Powered(kPoweredRightEssential);
-    SetCautionLight(kWarningRow, 2,
-                    bus && PowerplantState.SpoolValue[0] < 18000);  // "#1 ENG OIL PRESS"
-    SetCautionLight(kWarningRow, 3,
-                    bus && PowerplantState.SpoolValue[1] < 18000);         // "#2 ENG OIL PRESS"
-    SetCautionLight(0, 7, bus && PowerplantState.FuelPressure[0] < 9000);  // "#1 ENG FUEL PRESS"
-    SetCautionLight(0, 8, bus && PowerplantState.FuelPressure[1] < 9000);  // "#2 ENG FUEL PRESS"
+    SetCautionLight(kWarningRow, 2, bus && OilPressDisplay[0] < 18000.0f);  // "#1 ENG OIL PRESS"
+    SetCautionLight(kWarningRow, 3, bus && OilPressDisplay[1] < 18000.0f);  // "#2 ENG OIL PRESS"
+    SetCautionLight(0, 7, bus && PowerplantState.FuelPressure[0] < 9000);   // "#1 ENG FUEL PRESS"
+    SetCautionLight(0, 8, bus && PowerplantState.FuelPressure[1] < 9000);   // "#2 ENG FUEL PRESS"
 }
 
 void EngineOilUpdate() {

@@ -73,6 +73,9 @@ struct PowerplantStateRecord {
     // 182, (degrees C + 101) / 0.0454545); only oil running out reaches
     // 10000.
     double OilTemperatureWord[2];
+    // The simulator's oil pressure record per engine (tokens 148 and 183,
+    // psi x 375), the oil pressure dials' and cautions' source.
+    double OilPressureWord[2];
     // EGC selector (0..2), set by the engine-control panel.
     int32_t EgcSelector;
     // The propeller oil system's status bytes (see status_byte above).
