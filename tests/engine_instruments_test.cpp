@@ -66,6 +66,18 @@ gauge17=ZeveridUvo!F_TANK_TEMP, 720, 400, 156
 gauge18=ZeveridUvo!F_TEMP, 890, 400, 186
 )";
 
+// A panel with the caution panel and no engine instruments.
+const char kCautionPanel[] = R"([Window Titles]
+Window00=Caution Panel
+
+[Window00]
+size_mm=485,120
+visible=1
+ident=0
+gauge00=ZeveridUvo!maingauge, 0, 0, 25
+gauge01=ZeveridUvo!Caution, 0, 0, 485, 120
+)";
+
 // A short click as a 16-bit mono PCM WAV file.
 void WriteClickWav(const fs::path& file) {
     std::vector<int16_t> samples(2205);
@@ -493,6 +505,31 @@ TEST_F(EngineInstrumentsE2e, OilDialsReadTheModelsTemperatureAndPressure) {
             << "no needle " << n << " at " << angle;
     }
     cairo_surface_destroy(picture);
+}
+
+// On a panel without the oil dials the oil pressure cautions still tell
+// the engines' oil pressure: lit with the engines stopped, dark once they
+// run.
+TEST_F(EngineInstrumentsE2e, OilPressureCautionsNeedNoOilDial) {
+    WriteFile(panel_, kCautionPanel);
+    Start();
+    PowerUp();
+    auto lit = [&](const std::string& legend) {
+        for (const simhost::ElementState& e : Gauge("Caution").elements) {
+            if (e.type == gauge::ElementType::String && !e.hidden && e.text == legend) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(lit("#1 ENG OIL PRESS"));
+    EXPECT_TRUE(lit("#2 ENG OIL PRESS"));
+    DcGenerator1Switch.set(255);
+    DcGenerator2Switch.set(255);
+    sim_->model().PlaceAirborne(3000.0, 160.0);
+    for (int s = 0; s < 10; ++s) {
+        Run(30);
+        EXPECT_FALSE(lit("#1 ENG OIL PRESS")) << s << " s";
+        EXPECT_FALSE(lit("#2 ENG OIL PRESS")) << s << " s";
+    }
 }
 
 }  // namespace
