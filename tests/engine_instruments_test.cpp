@@ -66,6 +66,18 @@ gauge17=ZeveridUvo!F_TANK_TEMP, 720, 400, 156
 gauge18=ZeveridUvo!F_TEMP, 890, 400, 186
 )";
 
+// A panel with the caution panel and no engine instruments.
+const char kCautionPanel[] = R"([Window Titles]
+Window00=Caution Panel
+
+[Window00]
+size_mm=485,120
+visible=1
+ident=0
+gauge00=ZeveridUvo!maingauge, 0, 0, 25
+gauge01=ZeveridUvo!Caution, 0, 0, 485, 120
+)";
+
 // A short click as a 16-bit mono PCM WAV file.
 void WriteClickWav(const fs::path& file) {
     std::vector<int16_t> samples(2205);
@@ -445,6 +457,79 @@ TEST_F(EngineInstrumentsE2e, SnapshotShowsDialsWhoseNeedlesPointAtTheirValues) {
         }
     }
     cairo_surface_destroy(picture);
+}
+
+// The oil dials read the stand-in's engines in the units printed on their
+// faces: each needle, taken back through its printed scale, gives the
+// model's oil temperature and pressure. The picture shows the needles where
+// the readings say.
+TEST_F(EngineInstrumentsE2e, OilDialsReadTheModelsTemperatureAndPressure) {
+    Start();
+    PowerUp();
+    DcGenerator1Switch.set(255);
+    DcGenerator2Switch.set(255);
+    AcGenerator1Switch.set(255);
+    AcGenerator2Switch.set(255);
+    sim_->model().PlaceAirborne(3000.0, 160.0);
+    Run(600);
+    const ed::DialLayout& oil = ed::Layout(ed::Dial::Oil);
+    // A needle angle back in the printed unit of its scale.
+    auto printed = [](const ed::DialScale& s, double angle) {
+        return ((angle - s.angle_offset) / s.angle_scale - s.unit_offset) / s.unit_factor;
+    };
+    const char* gauges[] = {"Oil1", "Oil2"};
+    for (int e = 0; e < 2; ++e) {
+        const simhost::EngineState& eng = sim_->model().state().engines[e];
+        ASSERT_GT(eng.oil_temp, 60.0);
+        ASSERT_GT(eng.oil_press, 70.0);
+        EXPECT_NEAR(printed(oil.scale[0], Angle(gauges[e], 2)), eng.oil_temp, 1.0) << gauges[e];
+        EXPECT_NEAR(printed(oil.scale[1], Angle(gauges[e], 4)), eng.oil_press, 1.0) << gauges[e];
+    }
+
+    simhost::GaugeRenderer renderer(*sim_);
+    std::string problem;
+    ASSERT_TRUE(renderer.fonts_ok(&problem)) << problem;
+    const fs::path dir = tmp_.path() / "snapshots";
+    ASSERT_TRUE(renderer.WritePngs(dir, "oil", {}, &problem)) << problem;
+    const fs::path png = dir / "oil-Engine_Panel.png";
+    if (const char* keep = std::getenv("ZU_E2E_KEEP_OIL_SNAPSHOT"))
+        fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+    const GaugeInstance& g = Gauge("Oil1");
+    const double k = static_cast<double>(g.width) / oil.size;
+    const double c = ed::Centre(oil) * k;
+    for (int n = 0; n < 2; ++n) {
+        const double angle = Angle("Oil1", 2 + 2 * n);
+        EXPECT_GT(RadialBrightness(picture, g.x + c, g.y + c, angle, 20, 50), 150.0)
+            << "no needle " << n << " at " << angle;
+    }
+    cairo_surface_destroy(picture);
+}
+
+// On a panel without the oil dials the oil pressure cautions still tell
+// the engines' oil pressure: lit with the engines stopped, dark once they
+// run.
+TEST_F(EngineInstrumentsE2e, OilPressureCautionsNeedNoOilDial) {
+    WriteFile(panel_, kCautionPanel);
+    Start();
+    PowerUp();
+    auto lit = [&](const std::string& legend) {
+        for (const simhost::ElementState& e : Gauge("Caution").elements) {
+            if (e.type == gauge::ElementType::String && !e.hidden && e.text == legend) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(lit("#1 ENG OIL PRESS"));
+    EXPECT_TRUE(lit("#2 ENG OIL PRESS"));
+    DcGenerator1Switch.set(255);
+    DcGenerator2Switch.set(255);
+    sim_->model().PlaceAirborne(3000.0, 160.0);
+    for (int s = 0; s < 10; ++s) {
+        Run(30);
+        EXPECT_FALSE(lit("#1 ENG OIL PRESS")) << s << " s";
+        EXPECT_FALSE(lit("#2 ENG OIL PRESS")) << s << " s";
+    }
 }
 
 }  // namespace

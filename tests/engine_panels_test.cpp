@@ -1,9 +1,12 @@
 // End to end: the lever quadrant's rectangles move the stand-in's levers
-// through the key events, and the start panel's pictures follow its switches.
+// through the key events, the power commands the engines get from the
+// levers, and the start panel's pictures follow its switches.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/host_panel_services.h"
 #include "core/powerplant.h"
@@ -41,6 +44,17 @@ class EnginePanelsFlight : public testing::Test {
         std::string error;
         ASSERT_TRUE(sim_->Click(*sim_->FindGauge(gauge), rect, false, &error)) << error;
     }
+    // The power commands the module sent to an engine (0 or 1) after frame
+    // `from`, oldest first.
+    std::vector<int32_t> PowerCommandsSince(uint64_t from, int engine) const {
+        std::vector<int32_t> out;
+        for (const simhost::KeyEventRecord& k : sim_->KeyEvents()) {
+            if (k.frame > from && k.from_module && k.id == 0x1011Cu + engine) {
+                out.push_back(static_cast<int32_t>(k.value));
+            }
+        }
+        return out;
+    }
 
     TempDir tmp_;
     std::filesystem::path aircraft_;
@@ -61,6 +75,52 @@ TEST_F(EnginePanelsFlight, QuadrantRectanglesMoveTheSimulatorsLevers) {
     Click("engine_panel", 5);  // power lever 1 low
     Frames(2);
     EXPECT_DOUBLE_EQ(sim_->model().power_axes()[0], 3000.0);
+}
+
+// On the ground the power levers in full reverse give full reverse only
+// with the condition levers forward: with them at their middle (panel value
+// 14000) the command is limited to -1000, and raising them (20999) frees it
+// while the power levers stay where they are.
+TEST_F(EnginePanelsFlight, GroundReverseFollowsTheConditionLeverWithThePowerLeverHeld) {
+    sim_->model().SetThrottleLever(-1, -0.25);  // -4096: lever position 128
+    sim_->model().SetCondition(-1, 0.0);
+    Frames(20);
+    ASSERT_EQ(PowerLeverPosition[0], 128);
+    EXPECT_EQ(sim_->model().state().engines[0].throttle, -1000.0);
+    EXPECT_EQ(sim_->model().state().engines[1].throttle, -1000.0);
+    sim_->model().SetCondition(-1, 1.0);
+    Frames(20);
+    ASSERT_EQ(PowerLeverValue[0], 20999);
+    EXPECT_EQ(sim_->model().state().engines[0].throttle, -16000.0);
+    EXPECT_EQ(sim_->model().state().engines[1].throttle, -16000.0);
+}
+
+// Airborne, the power levers pulled back into beta (the quadrant's low
+// position, 3000: lever position 4745) while the blades still stand at
+// 34 degrees: the air table's -318 goes out once, and on the next pass the
+// negative command with the coarse blade gives way to 128.
+TEST_F(EnginePanelsFlight, AirborneBetaWithCoarseBladesGivesWayOnTheNextPass) {
+    sim_->model().PlaceAirborne(5000.0, 200.0);
+    Frames(90);  // the module takes the aircraft airborne after 32 passes
+    const double blade = 34.0 * M_PI / 180.0;
+    sim_->SetVariable(703, blade);  // the simulator's blade angles
+    sim_->SetVariable(711, blade);
+    Frames(4);
+    ASSERT_GT(sim_->model().state().engines[0].throttle, 0.0);
+    const uint64_t from = sim_->frame();
+    Click("engine_panel", 5);  // power lever 1 low
+    Click("engine_panel", 7);  // power lever 2 low
+    Frames(12);
+    ASSERT_EQ(PowerLeverPosition[0], 4745);
+    ASSERT_EQ(PowerLeverPosition[1], 4745);
+    for (int e = 0; e < 2; ++e) {
+        const std::vector<int32_t> sent = PowerCommandsSince(from, e);
+        size_t first = 0;
+        while (first < sent.size() && sent[first] >= 0) ++first;
+        ASSERT_LT(first + 1, sent.size()) << "engine " << e + 1;
+        EXPECT_EQ(sent[first], -318) << "engine " << e + 1;
+        EXPECT_EQ(sent[first + 1], 128) << "engine " << e + 1;
+    }
 }
 
 TEST_F(EnginePanelsFlight, StartPanelPicturesFollowTheSwitches) {

@@ -1,7 +1,7 @@
 // Failures set over the instructor link reach the aircraft: a bus failed on
 // the Electrics page takes exactly the instruments and record bytes of that
-// bus with it, and a flight-surface failure drives the simulator's controls
-// on every host pass.
+// bus with it, a flight-surface failure drives the simulator's controls on
+// every host pass, and an oil leak lights its engine's oil pressure caution.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,8 +9,10 @@
 
 #include "core/electrical_system.h"
 #include "core/host_panel_services.h"
+#include "core/powerplant.h"
 #include "displays/head_up_guidance.h"
 #include "instructor_link_support.h"
+#include "zu/simhost/aircraft_model.h"
 #include "zu/simhost/state_json.h"
 
 namespace zu::e2e {
@@ -81,6 +83,15 @@ class InstructorFailures : public LinkFlight {
             }
         }
         return out;
+    }
+
+    // Whether the caution panel shows the legend lit (one of its shown
+    // texts, as the state file's summary lists them).
+    bool CautionLit(const std::string& legend) const {
+        for (const simhost::ElementState& e : sim_->FindGauge("Caution")->elements) {
+            if (e.type == gauge::ElementType::String && !e.hidden && e.text == legend) return true;
+        }
+        return false;
     }
 
     LinkClient client_;
@@ -173,6 +184,63 @@ TEST_F(InstructorFailures, SurfaceFailuresDriveTheControlsEveryPass) {
     from = sim_->frame();
     Frames(4);
     EXPECT_TRUE(EventsSince(from, kAileron).empty());
+}
+
+// The engine oil pressure cautions read the pressure the oil dials show:
+// dark on both engines in a climb at every power, and while the oil dials'
+// bus is off; an oil leak on engine 1 lights "#1 ENG OIL PRESS" once its
+// displayed pressure falls, with the engine still running.
+TEST_F(InstructorFailures, OilLeakLightsItsEnginesOilPressureCautionWhileItRuns) {
+    BatteryMasterSwitch.set(255);
+    MainBatterySwitch.set(255);
+    AuxBatterySwitch.set(255);
+    DcGenerator1Switch.set(255);
+    DcGenerator2Switch.set(255);
+    AcGenerator1Switch.set(255);
+    AcGenerator2Switch.set(255);
+    simhost::AircraftModel& model = sim_->model();
+    model.PlaceAirborne(3000.0, 160.0);
+    Frames(150);
+    ASSERT_GT(BusVolts.get(kRightEssentialBus), 20);
+    const char* const kOil1 = "#1 ENG OIL PRESS";
+    const char* const kOil2 = "#2 ENG OIL PRESS";
+    // A climb at full power, then at cruise and at flight idle, and back.
+    model.SetElevator(0.3);
+    const double powers[] = {1.0, 0.65, 0.42, 1.0};
+    for (int p = 0; p < 4; ++p) {
+        const double altitude = model.state().altitude_ft;
+        model.SetThrottleLever(-1, powers[p]);
+        for (int s = 0; s < 10; ++s) {
+            Frames(30);
+            ASSERT_FALSE(CautionLit(kOil1)) << "power " << powers[p] << ", " << s << " s";
+            ASSERT_FALSE(CautionLit(kOil2)) << "power " << powers[p] << ", " << s << " s";
+        }
+        if (p == 0) {
+            ASSERT_GT(model.state().altitude_ft, altitude + 100.0);  // a climb
+        }
+    }
+    // The oil dials' bus off: the Oil 1 needles rest, the caution stays dark.
+    Set(kInstructorGroupElectrics, kElecLeftEssentialBus, kElementFailed);
+    Frames(30);
+    ASSERT_EQ(BusVolts.get(kLeftEssentialBus), 0);
+    EXPECT_NEAR(NeedleAngle("Oil1"), 160.0, 1e-6);
+    EXPECT_FALSE(CautionLit(kOil1));
+    Set(kInstructorGroupElectrics, kElecLeftEssentialBus, 0);
+    Frames(30);
+    ASSERT_GT(BusVolts.get(kLeftEssentialBus), 20);
+
+    // Engine 1's oil leak, as the Powerplants page sends it.
+    Set(kInstructorGroupPowerplants, kPpEngine1, kPowerplantFailOilLeak);
+    int lit_after = -1;
+    for (int s = 0; s < 60 && lit_after < 0; ++s) {
+        Frames(30);
+        if (CautionLit(kOil1)) lit_after = s;
+    }
+    ASSERT_GE(lit_after, 0) << "no oil pressure caution after the leak";
+    EXPECT_GT(lit_after, 20);  // the oil runs out first
+    EXPECT_TRUE(model.state().engines[0].combustion);
+    EXPECT_GT(model.state().engines[0].nh, 60.0);
+    EXPECT_FALSE(CautionLit(kOil2));
 }
 
 }  // namespace

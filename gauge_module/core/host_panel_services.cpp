@@ -40,7 +40,7 @@ gauge::HostVariable HostVariables[kHostVariableCount] = {
     Token(348), Token(70),  Token(369), Token(550), Token(31),  Token(31),  Token(40),  Token(49),
     Token(59),  Token(50),  Token(58),  Token(35),  Token(39),  Token(20),  Token(354), Token(343),
     Token(344), Token(332), Token(325), Token(563), Token(573), Token(895), Token(896), Token(897),
-    Token(898), Token(891), Token(892), Token(364), Token(182),
+    Token(898), Token(891), Token(892), Token(364), Token(182), Token(148), Token(183),
 };
 
 int32_t HostTickCount = 0;
@@ -283,6 +283,8 @@ void PollHostVariables() {
     EngineStarterValue[1] = RoundToInt32(Look(kHvStarter2));
     PowerplantState.OilTemperatureWord[0] = HostVariables[kHvAirConditioning1].value;
     PowerplantState.OilTemperatureWord[1] = Look(kHvOilTemperature2);
+    PowerplantState.OilPressureWord[0] = Look(kHvOilPressure1);
+    PowerplantState.OilPressureWord[1] = Look(kHvOilPressure2);
 }
 
 }  // namespace

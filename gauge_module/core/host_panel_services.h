@@ -138,6 +138,8 @@ enum HostVarIndex : int {
     kHvCheck892,
     kHvCheck364,
     kHvOilTemperature2,  // 182: engine 2's oil temperature (engine 1's is 147)
+    kHvOilPressure1,     // 148: engine 1's oil pressure
+    kHvOilPressure2,     // 183
     kHostVariableCount,
 };
 

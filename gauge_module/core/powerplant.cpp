@@ -14,6 +14,7 @@
 #include "core/settings_file.h"
 #include "core/shared_maths.h"
 #include "core/systems_tick.h"
+#include "instruments/engine_instruments.h"
 #include "panels/bleed_air_panel.h"
 #include "panels/engine_start_panels.h"
 #include "panels/side_panels.h"
@@ -168,16 +169,28 @@ void PanelLeverAndDemand(int e) {
     if (PilotPanelOverride == -1) PropControlDemand[e] = std::min(PropControlDemand[e], 7434);
 }
 
-// Re-derives the lever position when the host lever moved beyond the
-// threshold since the value it was last derived from (a lever pulled back
-// to idle re-derives as well).
-void LeverPosition(int e) {
+// A host lever value beyond the re-derive threshold (and `Throttles_delta`)
+// from a reference.
+bool BeyondLeverThreshold(double host, double reference) {
+    const double moved = std::fabs(host - reference);
+    return moved > Throttles_delta && moved > kLeverRederiveThreshold;
+}
+
+// Outside the idle band around 25.0 the lever position is derived on every
+// pass; inside it the position holds, except once after the lever moved
+// there from beyond the threshold (a lever pulled back to idle at host 0
+// takes idle instead of keeping its last position).
+bool LeverPositionDerives(int e) {
     const double host = HostThrottleLever[e];
-    const double moved = std::fabs(host - PowerLeverLastHostValue[e]);
-    if (!(moved > Throttles_delta && moved > kLeverRederiveThreshold)) return;
-    PowerLeverLastHostValue[e] = host;
-    PowerLeverPosition[e] =
-        TruncToInt32(Table(OnGround != 0 ? ThrottlesGndTable : ThrottlesAirTable, host));
+    return BeyondLeverThreshold(host, kLeverIdleHostValue) ||
+           BeyondLeverThreshold(host, PowerLeverLastHostValue[e]);
+}
+
+// The throttle command of a derived lever position, with its two guards:
+// on the ground deep reverse is limited while the condition lever is back;
+// airborne a command that was negative while the blade angle is still
+// coarse gives way to 128.
+double LeverThrottleCommand(int e) {
     double command;
     if (OnGround != 0) {
         command = Table(kLeverToThrottleGround, PowerLeverPosition[e]);
@@ -187,7 +200,16 @@ void LeverPosition(int e) {
         const double limit = e == 0 ? 20.0 : 15.0;
         if (ThrottleCommand[e] < 0.0 && BladeAngle(e) * 57.0 > limit) command = 128.0;
     }
-    ThrottleCommand[e] = command;
+    return command;
+}
+
+void LeverPosition(int e) {
+    if (!LeverPositionDerives(e)) return;
+    const double host = HostThrottleLever[e];
+    PowerLeverLastHostValue[e] = host;
+    PowerLeverPosition[e] =
+        TruncToInt32(Table(OnGround != 0 ? ThrottlesGndTable : ThrottlesAirTable, host));
+    ThrottleCommand[e] = LeverThrottleCommand(e);
     if (PowerLeverPosition[e] > 14500) Powerplants_controls_throttle_limiter = 0;
 }
 
@@ -715,14 +737,14 @@ void EngineStartUpdate() {
     if (CountdownTick(&SystemTimers.EngineStartReturn)) RefreshCountdown[0] = 256;
 }
 
+// The oil pressure lights read the displayed oil pressure (psi x 375: 18000
+// is 48 psi), which the systems tick computes whether or not a dial shows it.
 void EnginePressureLights() {
     const bool bus = Powered(kPoweredRightEssential);
-    SetCautionLight(kWarningRow, 2,
-                    bus && PowerplantState.SpoolValue[0] < 18000);  // "#1 ENG OIL PRESS"
-    SetCautionLight(kWarningRow, 3,
-                    bus && PowerplantState.SpoolValue[1] < 18000);         // "#2 ENG OIL PRESS"
-    SetCautionLight(0, 7, bus && PowerplantState.FuelPressure[0] < 9000);  // "#1 ENG FUEL PRESS"
-    SetCautionLight(0, 8, bus && PowerplantState.FuelPressure[1] < 9000);  // "#2 ENG FUEL PRESS"
+    SetCautionLight(kWarningRow, 2, bus && OilPressDisplay[0] < 18000.0f);  // "#1 ENG OIL PRESS"
+    SetCautionLight(kWarningRow, 3, bus && OilPressDisplay[1] < 18000.0f);  // "#2 ENG OIL PRESS"
+    SetCautionLight(0, 7, bus && PowerplantState.FuelPressure[0] < 9000);   // "#1 ENG FUEL PRESS"
+    SetCautionLight(0, 8, bus && PowerplantState.FuelPressure[1] < 9000);   // "#2 ENG FUEL PRESS"
 }
 
 void EngineOilUpdate() {

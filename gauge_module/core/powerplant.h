@@ -73,6 +73,9 @@ struct PowerplantStateRecord {
     // 182, (degrees C + 101) / 0.0454545); only oil running out reaches
     // 10000.
     double OilTemperatureWord[2];
+    // The simulator's oil pressure record per engine (tokens 148 and 183,
+    // psi x 375), the oil pressure dials' and cautions' source.
+    double OilPressureWord[2];
     // EGC selector (0..2), set by the engine-control panel.
     int32_t EgcSelector;
     // The propeller oil system's status bytes (see status_byte above).
@@ -157,7 +160,8 @@ extern int32_t Powerplants_controls_throttle_limiter;  // initial 1
 extern double PropRpmCommand[2];
 
 // The host lever value each engine's lever position was last derived from
-// (initial 25.0): a move beyond the threshold re-derives the position.
+// (initial 25.0): a move beyond the threshold re-derives the position once
+// (beyond the threshold from 25.0 it re-derives on every pass).
 extern double PowerLeverLastHostValue[2];
 
 // EGC switch per engine (0 automatic), written by the engine-control panel,
@@ -245,6 +249,7 @@ extern float PropSyncCorrection;
 
 // Power-lever mapping tables and thresholds.
 inline constexpr int32_t kLeverRederiveThreshold = 32;
+inline constexpr double kLeverIdleHostValue = 25.0;  // centre of the band where the position holds
 inline constexpr int32_t kStartTimerHold = 360;
 inline constexpr int32_t kStartEndCountdown = 8;
 inline constexpr int32_t kOilWatchPasses = 480;

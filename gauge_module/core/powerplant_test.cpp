@@ -14,6 +14,7 @@
 #include "core/settings_file.h"
 #include "core/systems_tick.h"
 #include "electrical_test_support.h"
+#include "instruments/engine_instruments.h"
 #include "panels/bleed_air_panel.h"
 #include "panels/caution_panels.h"
 #include "panels/engine_start_panels.h"
@@ -467,13 +468,15 @@ TEST_F(PowerplantTest, FuelValvesAndTankLightsFollowTheirSwitchesAndBuses) {
     f = {};
 }
 
-// Oil pressure lights below 18000 of the published value (Nh x 288), fuel
-// pressure lights below 9000 (Nh x 218, 0 without fuel feed), all on the bus
-// at 0xA1.
+// Oil pressure lights below 18000 of the displayed oil pressure (48 psi),
+// fuel pressure lights below 9000 (Nh x 218, 0 without fuel feed), all on
+// the bus at 0xA1.
 TEST_F(PowerplantTest, PressureLightsLightBelowTheirPressuresOnTheirBus) {
     Bus(0xA1, true);
-    Nh1State.nh = 62.4f;  // 17971
-    Nh2State.nh = 62.6f;  // 18028
+    Nh1State.nh = Nh2State.nh = 62.4f;  // a spool value of 17971 lights nothing
+    PowerplantState.OilPressureWord[0] = 17999.0;
+    PowerplantState.OilPressureWord[1] = 18000.0;
+    OilIndicatorsUpdate();
     PowerLeversUpdate();
     EnginePressureLights();
     EXPECT_EQ(Legend("#1 ENG OIL PRESS"), 255u);

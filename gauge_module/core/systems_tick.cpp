@@ -30,6 +30,7 @@
 #include "displays/weather_radar.h"
 #include "fms/fms_lifecycle.h"
 #include "fms/fms_nav_output.h"
+#include "instruments/engine_instruments.h"
 
 namespace zu {
 
@@ -96,6 +97,7 @@ void SystemsTick(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
     if (PowerplantValuesPending.load(std::memory_order_acquire) == 0) PropRpmUpdate();
     PowerLeversUpdate();
     EngineStartUpdate();
+    OilIndicatorsUpdate();  // the oil dials' values, which the pressure lights read
     EnginePressureLights();
     EngineOilUpdate();
     EngineManualLights();

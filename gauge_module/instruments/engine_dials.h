@@ -39,6 +39,12 @@ inline constexpr double kOilTempAngleScale = 0.0065789474;
 inline constexpr double kOilTempAngleOffset = 160.0;
 inline constexpr double kOilPressAngleScale = -0.002;  // the pressure needle turns the other way
 inline constexpr double kOilPressAngleOffset = 50.0;
+// The oil needles read the simulator's oil records: the temperature
+// (degrees C + 101) / 0.0454545, so 0-120 degrees C span about 17 degrees of
+// needle travel; the pressure psi x 375.
+inline constexpr double kOilTempUnitFactor = 1.0 / 0.0454545;
+inline constexpr double kOilTempUnitOffset = 101.0 / 0.0454545;
+inline constexpr double kOilPressUnitFactor = 375.0;
 inline constexpr double kFuelQtyAngleScale = 0.603954;
 inline constexpr double kFuelQtyAngleOffset = 134.0;
 inline constexpr double kFuelTankTempAngleScale = 1.33333;
@@ -215,8 +221,9 @@ inline constexpr DialLayout kDials[kDialCount] = {
      {104, 110, 72, 28, 22, 0},
      true,
      false},
-    // Oil: the temperature source counts 150ths of a degree Celsius and the
-    // pressure source 375ths of a psi (see docs/gauges.md).
+    // Oil: the temperature on a short arc at the bottom (the simulator's
+    // record, see above), the pressure in 375ths of a psi (see
+    // docs/gauges.md).
     {"OIL",
      nullptr,
      176,
@@ -225,11 +232,12 @@ inline constexpr DialLayout kDials[kDialCount] = {
      0,
      0,
      2,
-     {{kOilTempAngleScale, kOilTempAngleOffset, 150.0, 0.0, 0, 120, 10, 20, 40, 1, 0, false,
+     {{kOilTempAngleScale, kOilTempAngleOffset, kOilTempUnitFactor, kOilTempUnitOffset, 0, 120, 20,
+       40, 120, 1, 0, false,
        "\xC2\xB0"
        "C"},
-      {kOilPressAngleScale, kOilPressAngleOffset, 375.0, 0.0, 0, 120, 10, 40, 40, 1, 0, false,
-       "PSI"}},
+      {kOilPressAngleScale, kOilPressAngleOffset, kOilPressUnitFactor, 0.0, 0, 120, 10, 40, 40, 1,
+       0, false, "PSI"}},
      {NeedleShape::Pointer, NeedleShape::Pointer},
      false,
      {},

@@ -279,35 +279,18 @@ double FuelFlowReadout(ElementHeader* element) {
     return 0.0;
 }
 
+// The oil needles show the values the systems tick computed, or 0 (below
+// their scales) while their bus is off.
 template <int E>
-double OilTempNeedle(ElementHeader* element) {
-    const double q = EngineOilQty[E];
-    const double s = element->source_value;
-    double v;
-    if (q >= 0.2) {
-        v = std::trunc(s);
-    } else {
-        // Oil nearly gone: the temperature climbs.
-        v = ((0.2 - q) * s * 17.0 + 50.0 * OilTempDisplay[E]) / 51.0;
-    }
-    if (!Bus(kIndicatorBus[kOil1Indicator + E])) v = 0.0;
-    OilTempDisplay[E] = static_cast<float>(v);
-    return OilTempDisplay[E] * ed::kOilTempAngleScale + ed::kOilTempAngleOffset;
+double OilTempNeedle(ElementHeader*) {
+    const double v = Bus(kIndicatorBus[kOil1Indicator + E]) ? OilTempDisplay[E] : 0.0;
+    return v * ed::kOilTempAngleScale + ed::kOilTempAngleOffset;
 }
 
 template <int E>
-double OilPressNeedle(ElementHeader* element) {
-    const double q = EngineOilQty[E];
-    double v;
-    if (q > 0.2) {
-        v = std::trunc(element->source_value);
-    } else {
-        v = OilPressDisplay[E] * 0.975;  // the pressure decays
-    }
-    if (q > 0.1 && q < 0.4) v += (std::rand() % 5 - 3) * 750.0;  // low oil: it flickers
-    if (!Bus(kIndicatorBus[kOil1Indicator + E])) v = 0.0;
-    OilPressDisplay[E] = static_cast<float>(v);
-    return OilPressDisplay[E] * ed::kOilPressAngleScale + ed::kOilPressAngleOffset;
+double OilPressNeedle(ElementHeader*) {
+    const double v = Bus(kIndicatorBus[kOil1Indicator + E]) ? OilPressDisplay[E] : 0.0;
+    return v * ed::kOilPressAngleScale + ed::kOilPressAngleOffset;
 }
 
 template <int T>
@@ -657,7 +640,37 @@ void FollowerCallback(gauge::GaugeHeader* gauge, int32_t service, const LitPair 
     if (RefreshGroupStep(kRefreshEngineInstruments)) ShowLighting(gauge, pairs, Count);
 }
 
+// Oil temperature: the simulator's record, whole units; with the oil nearly
+// gone it climbs toward 17 x (0.2 - q) times the record.
+void OilTemperatureStep(int e) {
+    const double q = EngineOilQty[e];
+    const double s = PowerplantState.OilTemperatureWord[e];
+    if (q >= 0.2) {
+        OilTempDisplay[e] = static_cast<float>(std::trunc(s));
+    } else {
+        OilTempDisplay[e] =
+            static_cast<float>(((0.2 - q) * s * 17.0 + 50.0 * OilTempDisplay[e]) / 51.0);
+    }
+}
+
+// Oil pressure: the simulator's record, whole units; with the oil nearly
+// gone it decays, and while the quantity is low it flickers (-2250..+750).
+void OilPressureStep(int e) {
+    const double q = EngineOilQty[e];
+    double v =
+        q > 0.2 ? std::trunc(PowerplantState.OilPressureWord[e]) : OilPressDisplay[e] * 0.975;
+    if (q > 0.1 && q < 0.4) v += (std::rand() % 5 - 3) * 750.0;
+    OilPressDisplay[e] = static_cast<float>(v);
+}
+
 }  // namespace
+
+void OilIndicatorsUpdate() {
+    for (int e = 0; e < 2; ++e) {
+        OilTemperatureStep(e);
+        OilPressureStep(e);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Gauge table entries

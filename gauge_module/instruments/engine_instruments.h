@@ -83,7 +83,10 @@ extern int32_t IttCallCount[2];
 
 // Published: displayed fuel flow per engine (read by the flight management
 // system), displayed fuel quantity per tank, oil temperature and pressure
-// per engine (the caution logic reads the pressure), fuel-tank temperature.
+// per engine, fuel-tank temperature. The oil values are computed by the
+// systems tick (OilIndicatorsUpdate) whether or not a dial shows them: the
+// engine oil pressure cautions read the pressure. Units: the simulator's oil
+// records, temperature (degrees C + 101) / 0.0454545, pressure psi x 375.
 extern float FuelFlowValue[2];
 extern float EngineDisplayValue[2];
 extern float OilTempDisplay[2];
@@ -128,6 +131,11 @@ extern gauge::MouseRect Itt1MouseRect[3];
 extern gauge::MouseRect Itt2MouseRect[3];
 extern gauge::MouseRect ff1MouseRect[3];
 extern gauge::MouseRect ff2MouseRect[3];
+
+// The systems tick's step: the oil temperature and pressure of both engines
+// from the simulator's oil records and the oil quantity (low oil: the
+// temperature climbs, the pressure flickers, then decays).
+void OilIndicatorsUpdate();
 
 void Torque1Callback(gauge::GaugeHeader* gauge, int32_t service, uintptr_t extra);
 void Torque2Callback(gauge::GaugeHeader* gauge, int32_t service, uintptr_t extra);

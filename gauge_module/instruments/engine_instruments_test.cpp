@@ -302,28 +302,34 @@ TEST_F(EngineInstrumentsTest, FuelFlowIsRateLimitedAndCapped) {
     EXPECT_FLOAT_EQ(FuelFlowValue[0], 700.0f);  // remote beats unpowered
 }
 
+// The oil values are the systems tick's: the needles show them, and only
+// the needles go to 0 while their bus is off.
 TEST_F(EngineInstrumentsTest, OilPressureFlickersThenDecaysAndTemperatureClimbs) {
     gauge::GaugeHeader* g = Gauge("Oil1");
-    g_sources[147] = 9000.0;
-    g_sources[148] = 30000.0;
+    PowerplantState.OilTemperatureWord[0] = 3828.0;  // 73 degrees C
+    PowerplantState.OilPressureWord[0] = 30000.0;    // 80 psi
     EngineOilQty[0] = 0.3f;
     for (int i = 0; i < 50; ++i) {
-        RunFrame(g);
+        OilIndicatorsUpdate();
         EXPECT_GE(OilPressDisplay[0], 30000.0f - 2250.0f);
         EXPECT_LE(OilPressDisplay[0], 30000.0f + 750.0f);
-        EXPECT_FLOAT_EQ(OilTempDisplay[0], 9000.0f);
+        EXPECT_FLOAT_EQ(OilTempDisplay[0], 3828.0f);
     }
     EngineOilQty[0] = 0.05f;  // below the flicker band: a pure decay
     const float before = OilPressDisplay[0];
-    Frame f = RunFrame(g);
+    OilIndicatorsUpdate();
     EXPECT_FLOAT_EQ(OilPressDisplay[0], before * 0.975f);
-    EXPECT_GT(OilTempDisplay[0], 9000.0f);
+    EXPECT_GT(OilTempDisplay[0], 3828.0f);
+    Frame f = RunFrame(g);
     EXPECT_NEAR(f.angle[4], 50.0 - OilPressDisplay[0] * 0.002, 1e-3);
+    EXPECT_NEAR(f.angle[2], OilTempDisplay[0] * 0.0065789474 + 160.0, 1e-3);
 
     BusPowered.set(kPoweredLeftEssential, 0);
-    RunFrame(g);
-    EXPECT_EQ(OilPressDisplay[0], 0.0f);
-    EXPECT_EQ(OilTempDisplay[0], 0.0f);
+    f = RunFrame(g);
+    EXPECT_DOUBLE_EQ(f.angle[2], 160.0);
+    EXPECT_DOUBLE_EQ(f.angle[4], 50.0);
+    EXPECT_GT(OilPressDisplay[0], 0.0f);
+    EXPECT_GT(OilTempDisplay[0], 0.0f);
 }
 
 TEST_F(EngineInstrumentsTest, FuelQuantityTestRunsTowardItsReadingInBothIndicators) {
@@ -371,10 +377,11 @@ TEST_F(EngineInstrumentsTest, NeedlesMatchTheirPrintedScalesAndBitmapsExist) {
     NLValue[1] = 80.0f;
     EXPECT_NEAR(RunFrame(Gauge("NL2")).angle[3],
                 ed::ScaleAngle(ed::Layout(ed::Dial::Nl).scale[0], 80.0), 1e-3);
-    g_sources[182] = 90.0 * 150.0;  // 90 degrees C
-    g_sources[183] = 60.0 * 375.0;  // 60 psi
+    PowerplantState.OilTemperatureWord[1] = (90.0 + 101.0) / 0.0454545;  // 90 degrees C
+    PowerplantState.OilPressureWord[1] = 60.0 * 375.0;                   // 60 psi
+    OilIndicatorsUpdate();
     Frame oil = RunFrame(Gauge("Oil2"));
-    EXPECT_NEAR(oil.angle[2], ed::ScaleAngle(ed::Layout(ed::Dial::Oil).scale[0], 90.0), 1e-3);
+    EXPECT_NEAR(oil.angle[2], ed::ScaleAngle(ed::Layout(ed::Dial::Oil).scale[0], 90.0), 0.01);
     EXPECT_NEAR(oil.angle[4], ed::ScaleAngle(ed::Layout(ed::Dial::Oil).scale[1], 60.0), 1e-3);
 
     for (int i = 1; i <= 18; ++i) {

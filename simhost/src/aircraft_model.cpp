@@ -35,7 +35,8 @@ constexpr double kSetDownHeight = 10.0;     // feet above the ground
 // ends (feet).
 constexpr double kStripBesideFt = 250.0;
 constexpr double kStripBeyondEndsFt = 200.0;
-constexpr double kReverseShare = 0.6;  // reverse thrust per forward thrust at a torque
+constexpr double kReverseShare = 0.6;       // reverse thrust per forward thrust at a torque
+constexpr double kOilPressureUnit = 375.0;  // published oil pressure per psi (tokens 148/183)
 
 double Clamp(double v, double lo, double hi) {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -825,7 +826,9 @@ void AircraftModel::Publish(Simulator& sim) {
         var(e == 0 ? 631 : 650, (eng.itt + 273.15) * 1.8);  // the dial's source: degrees Rankine
         var(e == 0 ? 638 : 657, eng.fuel_flow);
         var(e == 0 ? 147 : 182, (eng.oil_temp + 101.0) / 0.0454545);
-        var(e == 0 ? 148 : 183, eng.oil_press * 100.0);
+        // Oil pressure in the unit of the dial's face and the module's oil
+        // pressure caution: psi x 375 (the caution's 18000 is 48 psi).
+        var(e == 0 ? 148 : 183, eng.oil_press * kOilPressureUnit);
     }
     // Engines 3 and 4 of the simulator's engine block (none here).
     var(719, HeapBladeAngle(2));

@@ -23,6 +23,9 @@ std::string Numeral(double value, double divisor) {
     return text;
 }
 
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kShortArc = 30.0;  // degrees of needle travel
+
 bool IsMultiple(double value, double step) {
     if (step <= 0) return false;
     const double q = value / step;
@@ -38,6 +41,9 @@ void DrawScale(cairo_t* cr, const DialLayout& d, const DialScale& s, bool lit) {
     const double unit = d.size / 200.0;
     DrawArc(cr, c, c, ring, ScaleAngle(s, s.first), ScaleAngle(s, s.last), 1.2 * unit, mark, lit);
     const int steps = static_cast<int>(std::lround((s.last - s.first) / s.minor));
+    // A scale on a short arc has its numerals beside its ends.
+    const double span = ScaleAngle(s, s.last) - ScaleAngle(s, s.first);
+    const bool short_arc = std::fabs(span) < kShortArc;
     for (int i = 0; i <= steps; ++i) {
         const double v = s.first + i * s.minor;
         const double a = ScaleAngle(s, v);
@@ -45,11 +51,21 @@ void DrawScale(cairo_t* cr, const DialLayout& d, const DialScale& s, bool lit) {
         DrawTick(cr, c, c, ring, ring - (major ? 13 : 7) * unit, a, (major ? 2.2 : 1.2) * unit,
                  mark, lit);
         if (IsMultiple(v, s.label_every)) {
-            double x, y;
-            PolarPoint(c, c, ring - 26 * unit, a, &x, &y);
             const std::string text = Numeral(v, s.label_divisor);
             const double size = (text.size() > 2 ? 14.0 : 17.0) * unit;
-            DrawText(cr, Face::Sans, size, x, y, Align::Centre, text, mark);
+            if (short_arc && (i == 0 || i == steps)) {
+                // Beside the arc's end, running away from the arc.
+                const double away = (i == 0 ? -1.0 : 1.0) * (span > 0 ? 1.0 : -1.0);
+                double x, y;
+                PolarPoint(c, c, ring - 8 * unit, a + away * 3.0, &x, &y);
+                const double dx = away * std::cos(a * kPi / 180.0);
+                DrawText(cr, Face::Sans, size, x, y, dx > 0 ? Align::Left : Align::Right, text,
+                         mark);
+            } else {
+                double x, y;
+                PolarPoint(c, c, ring - 26 * unit, a, &x, &y);
+                DrawText(cr, Face::Sans, size, x, y, Align::Centre, text, mark);
+            }
         }
     }
     if (s.has_red_line) {
