@@ -56,9 +56,6 @@ EXPLAINED = {
     "EngineHostValueA": HOST_ONLY,
     "EngineHostValueB": HOST_ONLY,
     "ExteriorNavOrBeaconLights": WORKING,
-    "FGC_comp_ADF1_MODE": "saved and loaded with the flight; the design names no other reader",
-    "FGC_comp_VOR1_MODE": "saved and loaded with the flight; the design names no other reader",
-    "FGC_comp_VOR2_MODE": "saved and loaded with the flight; the design names no other reader",
     "FeatureDisableMask": "all steps run while it is 0; the design names no writer",
     "FgcAdvisoryHostValue": HOST_ONLY,
     "FgcServoFault": "servo fault bytes no failure of the design sets",
@@ -80,7 +77,7 @@ EXPLAINED = {
     "IceProtectionState.PropTimer": WORKING,
     "IceProtectionState.WindshieldPanelSwitch": PENDING + " (an ice-protection panel switch)",
     "InstructorDisplayValues.prop_ground_lamp": NO_WRITER,
-    "JoystickDisconnectBits": "control-disconnect bits of a joystick the platform's stick does not report",
+    "JoystickDisconnectBits": NO_WRITER + " for the joystick's control-disconnect bits",
     "JoystickSampleAileron": "joystick sample kept for diagnosis; the axes are sent directly",
     "JoystickSampleElevator": "joystick sample kept for diagnosis; the axes are sent directly",
     "JoystickSampleRudder": "joystick sample kept for diagnosis; the axes are sent directly",
@@ -305,6 +302,14 @@ def parse_globals(files, structs):
             globals_.setdefault(m.group(2), Global(m.group(2), m.group(1) + "&", rel, m.group(3).strip()))
         for m in FIELD_NAME_RE.finditer(text):
             globals_.setdefault(m.group(2), Global(m.group(2), "ElectricsField", rel))
+    for g in globals_.values():
+        if g.type.endswith("&") and not g.alias_of:
+            bind = re.compile(r"&\s*" + g.name + r"\s*=\s*([^;]+);")
+            for rel, text in files.items():
+                m = bind.search(text)
+                if m and rel.startswith("gauge_module"):
+                    g.alias_of = m.group(1).strip()
+                    break
     for g in globals_.values():
         base = re.sub(r"^(std::atomic<)?(zu::)?", "", g.type).rstrip("*&>")
         if base in structs and not g.alias_of and g.type != "ElectricsField":
@@ -748,8 +753,8 @@ def scan(files, globals_):
             g = globals_.get(name)
             if g is None and name in aliases:
                 tg, field = aliases[name]
-                if is_definition(text, start, globals_[name]) and rel == globals_[name].header:
-                    continue
+                if is_definition(text, start, globals_[name]) or text[start - 1:start] == "&":
+                    continue  # the declaration or the binding itself
                 if field:
                     u = classify(text, start, skip_brackets(text, end))
                     tally.add(tg.name + "." + field, rel, u)
