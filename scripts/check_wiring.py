@@ -33,20 +33,19 @@ NO_READER = "the design names no reader"
 NO_WRITER = "the design names no writer"
 HOST_ONLY = "host value kept for a reader the design does not name"
 WORKING = "a working value of its step; the design names no other reader"
-PENDING = "the design names its writer; not built yet"
 
 # name -> why it has no writer (read) or no reader (written).
 EXPLAINED = {
     "AirConditioningState.MeanOutletTemperature": WORKING,
-    "AltGearState.nose_door": PENDING + " (the Nose Gear Alt Door gauge has no handler)",
-    "AltGearState.pump": PENDING + " (the Alternate Gear Pump gauge's handler)",
+    "AltGearState.nose_door": "the design's panels set no alternate-gear word (the gear's own door word is GearStates)",
+    "AltGearState.pump": "the design's Alternate Gear Pump has no mouse rectangles: no control sets it",
     "Altimeter1FlagVisible": "set by the instructor's avionics item; the design names no reader",
     "AmbientSecondValue": HOST_ONLY,
-    "Autofeather.refresh": "refresh byte of the autofeather panel; the design names no reader",
+    "Autofeather.refresh": "the design's autofeather panel refreshes from other words; this build's from its picture key",
     "Autofeather.uptrim_had": WORKING,
     "BatTempTestSerial": "bookkeeping of the battery-temperature test's redraw; nothing else needs it",
     "BladeLocatorAttempts": "count of the blade-angle search, kept for diagnosis",
-    "CabinPressureResetRequest": "raised once at load; the design names no other writer",
+    "CabinPressureResetRequest": "raised once at load; the design's pressurisation panel has no reset control",
     "CduHoldArmed": "set by PROCEED and cleared by CONTINUE HOLD; the design names no reader",
     "CduInfoRecord": "the design says no page switches to the waypoint information page",
     "CduListCategory": "the design says nothing changes it: the LIST page shows category 0",
@@ -57,7 +56,7 @@ EXPLAINED = {
     "EngineHostValueB": HOST_ONLY,
     "ExteriorNavOrBeaconLights": WORKING,
     "FeatureDisableMask": "all steps run while it is 0; the design names no writer",
-    "FgcAdvisoryHostValue": HOST_ONLY,
+    "FgcAdvisoryHostValue": "token 834 is kept for the advisories, none of whose steps uses it",
     "FgcServoFault": "servo fault bytes no failure of the design sets",
     "FireProtectionState.Charge": "bottles start charged; discharging is the reader's own, the design has no recharge",
     "FireProtectionState.FlashPhase": WORKING,
@@ -73,15 +72,15 @@ EXPLAINED = {
     "HydraulicsState.Consumer16Copy": WORKING,
     "HydraulicsState.PtuRunning": WORKING,
     "IceProtectionState.BootTimer": WORKING,
-    "IceProtectionState.PropHeaterSwitch": PENDING + " (an ice-protection panel switch)",
+    "IceProtectionState.PropHeaterSwitch": "the design's anti-ice panel has no control left for it (docs/aircraft-systems.md)",
     "IceProtectionState.PropTimer": WORKING,
-    "IceProtectionState.WindshieldPanelSwitch": PENDING + " (an ice-protection panel switch)",
+    "IceProtectionState.WindshieldPanelSwitch": "the design's anti-ice panel has no control left for it (docs/aircraft-systems.md)",
     "InstructorDisplayValues.prop_ground_lamp": NO_WRITER,
-    "JoystickDisconnectBits": NO_WRITER + " for the joystick's control-disconnect bits",
+    "JoystickDisconnectBits": "the design's joystick input names no control-disconnect bits",
     "JoystickSampleAileron": "joystick sample kept for diagnosis; the axes are sent directly",
     "JoystickSampleElevator": "joystick sample kept for diagnosis; the axes are sent directly",
     "JoystickSampleRudder": "joystick sample kept for diagnosis; the axes are sent directly",
-    "KeyEventPanelWords": NO_WRITER + " for the two on/off panel word pairs",
+    "KeyEventPanelWords": "the design names no panel that writes the two on/off word pairs",
     "ModuleActive": "1 from install until kill; the design names no reader",
     "MagVarAnnualChange.declination_change": "output of the magnetic model the design does not use",
     "MagVarAnnualChange.grid_variation": "output of the magnetic model the design does not use",
@@ -93,7 +92,6 @@ EXPLAINED = {
     "NetServerSilentPeerMs": "fixed bound of the instructor server (30 s)",
     "NhTarget": WORKING,
     "NoseGearAltDoorGuard": "the design says no panel handler is wired to it",
-    "PilotPanelState.PropGroundSwitch": PENDING + " (the pilot side panel)",
     "PowerplantLoaded": WORKING,
     "PowerplantValuesSent": WORKING,
     "PressurisationState.ReferenceCabinAltitude": WORKING,
@@ -107,9 +105,9 @@ EXPLAINED = {
     "RepaintEveryPicture": "a switch for tests and benchmarks; the design names no writer",
     "RudderTrimSent": WORKING,
     "RudderTrimValue": "set by the stick pusher as the design says; it names no reader",
-    "SystemTimers.first": NO_WRITER + " for the engine-control and fuel panels' refresh trigger",
+    "SystemTimers.first": "no handler of the design's engine-control and fuel panels arms it; they refresh from their keys",
     "TcasSlotsRead": WORKING,
-    "TcasTrafficCount": "count of the traffic read; the design names no reader",
+    "TcasTrafficCount": "the traffic step walks the slots itself by the slot count; the count changes nothing",
     "TrimDisplayCountdown": NO_READER + " for the trim display countdown",
     "TrimInhibit": "no failure code reaches 400 and the instructor panel offers no trim failure",
     "TrimRunValue": NO_READER + " for the trim run value",
@@ -632,6 +630,9 @@ def line_of(text, pos):
     return text.count("\n", 0, pos) + 1
 
 
+TOP_BINDING_RE = re.compile(
+    r"(?:inline[ \t]+|extern[ \t]+)?(?:const[ \t]+)?[\w:<>]+[ \t]*"
+    r"(?:\([ \t]*&[ \t]*(\w+)[ \t]*\)[ \t]*\[[^\]]*\]|&[ \t]*(\w+))[ \t]*=")
 ALIAS_RE = re.compile(
     r"(?:^|[;{}(])\s*(const\s+)?(?:" + TYPE + r"|auto)\s*(&|\*)\s*(?:const\s+)?(" + IDENT +
     r")\s*=\s*(&?)\s*$")
@@ -751,7 +752,11 @@ def scan(files, globals_):
             name = m.group(1)
             start, end = m.start(1), m.end(1)
             g = globals_.get(name)
-            if g is None and name in aliases:
+            line_start = text.rfind("\n", 0, start) + 1
+            tb = TOP_BINDING_RE.match(text, line_start)
+            if tb and (tb.group(1) or tb.group(2)) in aliases and text.find(";", line_start) > start:
+                continue  # the binding of a global reference is no use of its target
+            if name in aliases:
                 tg, field = aliases[name]
                 if is_definition(text, start, globals_[name]) or text[start - 1:start] == "&":
                     continue  # the declaration or the binding itself
