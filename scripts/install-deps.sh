@@ -12,6 +12,7 @@ PACKAGES=(
   qt6-base-dev
   fonts-liberation2 fonts-dseg fontconfig
   libsndfile1-dev espeak-ng
+  python3
 )
 
 missing=()

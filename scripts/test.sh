@@ -34,6 +34,16 @@ build() {  # preset
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$JOBS"
 }
 
+# Module-wide state that the module reads and nothing writes, or writes and
+# nothing reads, must be named and explained in the script's list.
+echo "== every input has its writer"
+if python3 scripts/check_wiring.py; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  status=1
+fi
+
 echo "== normal build"
 if build default; then run_ctest default || status=1; else status=1; failed=$((failed + 1)); fi
 
