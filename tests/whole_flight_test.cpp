@@ -92,6 +92,40 @@ TEST(WholeFlight, ColdAndDarkToColdAndDarkFlownFromTheCockpit) {
     EXPECT_FALSE(touchdown["crash"].get<bool>()) << touchdown["crash_reason"];
 }
 
+// Saved in the autopilot's IAS climb and loaded into a fresh simhost, the
+// flight goes on climbing on both engines at the speed it held.
+TEST(WholeFlight, TheClimbSavedAndLoadedHoldsItsSpeed) {
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    const fs::path climb = tmp.path() / "climb.txt";
+    WriteFile(climb, LinesUpTo(ReadFile(aircraft / "scenarios" / "whole-flight.txt"), 314) +
+                         "at 315 save-flight Climb\n");
+    const fs::path out = tmp.path() / "out";
+    ProcessResult run =
+        RunSimhost({"--aircraft", aircraft.string(), "--scenario", climb.string(), "--out",
+                    out.string(), "--link-port", "0", "--no-audio", "--seconds", "316"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const fs::path flight = out / "Documents" / "Flight Simulator X Files" / "Climb.FLT";
+    const std::string saved = ReadFile(flight);
+    EXPECT_NE(saved.find("FGC_comp_AP1_IAS_speed=9C0000009C"), std::string::npos);  // 156 kt
+
+    const fs::path checks = tmp.path() / "checks.txt";
+    WriteFile(checks,
+              "at 100 expect shows ID809a_Panel \"IAS 156 KTS\"\n"
+              "at 100 expect element Autopilot 1 shown\n");
+    const fs::path again = tmp.path() / "again";
+    run = RunSimhost({"--aircraft", aircraft.string(), "--flight", flight.string(), "--scenario",
+                      checks.string(), "--out", again.string(), "--link-port", "0", "--no-audio",
+                      "--seconds", "150"});
+    const nlohmann::json state = ReadJson(again / "state.json");
+    EXPECT_EQ(run.exit_code, 0) << run.err << Failures(state);
+    const nlohmann::json& plane = state["aircraft"];
+    for (const nlohmann::json& engine : plane["engines"])
+        EXPECT_TRUE(engine["running"].get<bool>());
+    EXPECT_NEAR(plane["indicated_airspeed_kt"].get<double>(), 156.0, 5.0);
+    EXPECT_GT(plane["vertical_speed_fpm"].get<double>(), 300.0);
+}
+
 // The cockpit checks the flight leans on fail where the cockpit disagrees,
 // and the instructor's message reaches a link moved to a free port.
 TEST(WholeFlightChecks, FailWhereTheCockpitDisagrees) {

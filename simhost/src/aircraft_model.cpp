@@ -242,7 +242,10 @@ void AircraftModel::SetThrottleLever(int engine, double fraction) {
 void AircraftModel::SetCondition(int engine, double fraction) {
     const double v = fraction < 0 ? -4096.0 : Clamp(fraction, 0, 1) * 16383.0;
     for (int e = 0; e < 2; ++e) {
-        if (engine < 0 || engine == e) condition_axis_[e] = v;
+        if (engine < 0 || engine == e) {
+            condition_axis_[e] = v;
+            condition_held_[e] = false;
+        }
     }
 }
 
@@ -284,6 +287,7 @@ void AircraftModel::PlaceAirborne(double altitude_ft, double speed_kt) {
     for (int e = 0; e < 2; ++e) {
         lever_[e] = kCruisePowerAxis;
         condition_axis_[e] = 16383;
+        condition_held_[e] = true;
     }
     for (EngineState& eng : state_.engines) {
         eng.condition = 16000;
@@ -316,9 +320,13 @@ void AircraftModel::OnKeyEvent(uint32_t id, uint32_t value) {
             s.engines[id - 0x10183].prop_lever = Clamp(v, -4096, 16383);
             break;
         case 0x10185:
-        case 0x10186:
-            condition_axis_[id - 0x10185] = Clamp(v, -4096, 16383);
+        case 0x10186: {
+            const int e = static_cast<int>(id - 0x10185);
+            const bool release = v == -4096;
+            if (!(release && condition_held_[e])) condition_axis_[e] = Clamp(v, -4096, 16383);
+            condition_held_[e] = false;
             break;
+        }
         case 0x1011E:
         case 0x1011F:
             lever_[id - 0x1011E] = Clamp(v, -4096, 16383);

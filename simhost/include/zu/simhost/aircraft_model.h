@@ -271,7 +271,12 @@ class AircraftModel {
     AircraftState state_;
     double lever_[2] = {0, 0};                   // the pilot's power levers (tokens 198/233), idle
     double condition_axis_[2] = {-4096, -4096};  // the pilot's condition levers (199/234)
-    double flap_lever_ = 4096;                   // the pilot's flap lever (token 328)
+    // Placed airborne with the condition levers forward: the pilot's hand
+    // holds them there through the module's once-per-life release of
+    // throttles 3 and 4 (a flight loaded in the air would otherwise lose its
+    // engines before anyone could touch a lever).
+    bool condition_held_[2] = {false, false};
+    double flap_lever_ = 4096;  // the pilot's flap lever (token 328)
     bool repositioned_ = false;
     NavReceiverView nav_view_[2];
     World world_;
