@@ -741,12 +741,15 @@ TEST_F(BoundedSessionTest, AClientSendingOnlyItsKeepAlivesIsNeverClosedToMakeRoo
     const PlayerId watcher_player = host_events.WaitFor(SessionEvent::Connected, 1)[0].player;
 
     uint64_t keepalives = 0;
-    for (int round = 0; round < 3; ++round) {
-        // Another peer takes the last place and stays silent past the time,
-        // while the watcher's keep-alives are heard.
+    for (size_t round = 0; round < 3; ++round) {
+        // Another peer takes the last place, once the last round's newcomer
+        // has left it, and stays silent past the time, while the watcher's
+        // keep-alives are heard.
+        ASSERT_TRUE(WaitConnections(1));
         RawPeer silent(port);
-        silent.Frame(16, kInstructorAppId.data(), kInstructorAppId.size());
-        host_events.WaitFor(SessionEvent::Connected, 2 + round);
+        silent.Handshake();
+        ASSERT_EQ(host_events.WaitFor(SessionEvent::Connected, 2 + 2 * round).size(),
+                  2 + 2 * round);
         for (int step = 0; step < 4; ++step) {
             ASSERT_TRUE(AdvanceSessionClock(10s));
             ++keepalives;
@@ -758,7 +761,8 @@ TEST_F(BoundedSessionTest, AClientSendingOnlyItsKeepAlivesIsNeverClosedToMakeRoo
         EXPECT_EQ(silent.ReadToEnd().size(), 12u);
         EXPECT_EQ(host->Stats().closed_silent, round + 1u);
         EXPECT_TRUE(watcher->IsConnected());
-        ASSERT_TRUE(WaitConnections(2));
+        ASSERT_EQ(host_events.WaitFor(SessionEvent::Connected, 3 + 2 * round).size(),
+                  3 + 2 * round);
     }
     const SessionHostStats stats = host->Stats();
     for (const SessionPeerStats& peer : stats.peers) {
