@@ -89,9 +89,9 @@ enum class SessionEnd {
 // A session's bounds against idle, slow or hostile peers. The host uses all
 // but keepalive_ms; a client uses keepalive_ms and send_queue_bytes.
 struct SessionLimits {
-    // Accepted peers at once. A newcomer whose connect request is accepted
-    // with every place taken makes room (silent_peer_ms, address_share) or
-    // is refused.
+    // Accepted peers at once. A newcomer whose connect request matches
+    // while every place is taken makes room (silent_peer_ms,
+    // address_share) or is refused.
     size_t max_connections = 64;
     // Connections still in their handshake at once, beside the accepted
     // peers. With all of them open, a newcomer replaces the oldest
@@ -105,7 +105,7 @@ struct SessionLimits {
     // Time from the TCP accept to a complete connect request; and, for an
     // accepted peer, from the first byte of a frame to its last.
     uint32_t handshake_timeout_ms = 10000;
-    // With every place taken, a newcomer's accepted connect request first
+    // With every place taken, a newcomer's matching connect request first
     // closes the peer that has sent nothing for the longest time, when that
     // is at least this long. 0: never.
     uint32_t silent_peer_ms = 30000;
