@@ -9,12 +9,14 @@
 // seconds, a second or two of real time. The sessions' clock moves with the
 // simulated time.
 //
-// Bounds: the 65th simultaneous connection is closed at once, silent
-// connections are closed after the handshake time, and the state file shows
+// Bounds: a 65th panel is refused with an answer, connections that send
+// nothing hold no place and are closed after the handshake time, one
+// address cannot keep other addresses' panels out, and the state file shows
 // the server's counters; a well-behaved panel is answered throughout. The
 // bounds' times are the module's own (10 s and 30 s), reached by advancing
 // the sessions' clock: what is asserted follows from the advances, not from
 // how fast the machine runs.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -46,17 +48,35 @@ long ResidentBytes() {
     return resident * ::sysconf(_SC_PAGESIZE);
 }
 
+// A TCP connection to the link on this machine from the loopback address
+// `from` (the link sees it as the peer's address); -1 when it failed.
+int ConnectFrom(uint16_t port, const char* from) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    // The port is the connect's choice, as without the bind (a port bound
+    // for good could be the one the next test's link is given).
+    const int no_port = 1;
+    if (fd < 0 ||
+        ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &no_port, sizeof no_port) != 0 ||
+        ::inet_pton(AF_INET, from, &local.sin_addr) != 1 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A TCP peer that does only what the test tells it.
 class RawPeer {
   public:
-    explicit RawPeer(uint16_t port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(port);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
+    explicit RawPeer(uint16_t port, const char* from = "127.0.0.1")
+        : fd_(ConnectFrom(port, from)), connected_(fd_ >= 0) {}
     ~RawPeer() { ::close(fd_); }
     RawPeer(const RawPeer&) = delete;
     RawPeer& operator=(const RawPeer&) = delete;
@@ -76,6 +96,17 @@ class RawPeer {
     bool Write(const void* data, size_t size) { return WriteAll(data, size); }
     bool Handshake() {
         return Frame(platform::kInstructorAppId.data(), platform::kInstructorAppId.size());
+    }
+
+    // Whether the host has closed the connection by now (what it sent
+    // before is read and dropped); does not wait.
+    bool ClosedNow() {
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) return false;
+            uint8_t buffer[4096];
+            if (::read(fd_, buffer, sizeof buffer) <= 0) return true;
+        }
     }
 
     // Waits (bounded) for the host to close; returns the bytes that came
@@ -108,6 +139,50 @@ class RawPeer {
 
     int fd_ = -1;
     bool connected_ = false;
+};
+
+// Connections from the loopback address `from` that send nothing and
+// reconnect the moment the host closes them, on a thread of their own while
+// the object lives: a flood that would hold the link's every place if
+// handshakes took places.
+class HandshakeFlood {
+  public:
+    HandshakeFlood(uint16_t port, const char* from, int count) : port_(port), from_(from) {
+        for (int i = 0; i < count; ++i) fds_.push_back(ConnectFrom(port_, from_));
+        ok_ = std::all_of(fds_.begin(), fds_.end(), [](int fd) { return fd >= 0; });
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~HandshakeFlood() {
+        stop_ = true;
+        thread_.join();
+        for (int fd : fds_) ::close(fd);
+    }
+    HandshakeFlood(const HandshakeFlood&) = delete;
+    HandshakeFlood& operator=(const HandshakeFlood&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    void Run() {
+        std::vector<pollfd> polled(fds_.size());
+        while (!stop_) {
+            for (size_t i = 0; i < fds_.size(); ++i) polled[i] = {fds_[i], POLLIN, 0};
+            // The bound only lets the loop see the stop.
+            if (::poll(polled.data(), polled.size(), 20) <= 0) continue;
+            for (size_t i = 0; i < fds_.size(); ++i) {
+                uint8_t buffer[64];
+                if (polled[i].revents == 0 || ::read(fds_[i], buffer, sizeof buffer) > 0) continue;
+                ::close(fds_[i]);
+                fds_[i] = ConnectFrom(port_, from_);
+            }
+        }
+    }
+
+    uint16_t port_;
+    const char* from_;
+    std::vector<int> fds_;
+    bool ok_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 // The module's session counters as the session layer keeps them (empty when
@@ -414,37 +489,114 @@ class InstructorLinkBounds : public LinkFlight {
     }
 };
 
-TEST_F(InstructorLinkBounds, TheSixtyFifthConnectionIsClosedAtOnce) {
-    NetServerHandshakeTimeoutMs = 60000;  // the idle ones stay for the whole test
+// Panels from 64 addresses, each within its share, that keep polling hold
+// every place, as the cap intends: a 65th panel's connect request is
+// answered with a refusal, whatever its address.
+TEST_F(InstructorLinkBounds, SixtyFourPollingPanelsFromAsManyAddressesHoldEveryPlace) {
     StartFlight();
-    LinkClient good;
-    ASSERT_EQ(good.Connect(Port()), platform::kSessionOk);
-    std::vector<std::unique_ptr<RawPeer>> idle;  // within the handshake time
-    for (int i = 1; i < 64; ++i) {
-        idle.push_back(std::make_unique<RawPeer>(Port()));
-        ASSERT_TRUE(idle.back()->connected());
+    std::vector<std::unique_ptr<RawPeer>> panels;
+    for (int i = 1; i <= 64; ++i) {
+        const std::string from = "127.0.1." + std::to_string(i);
+        panels.push_back(std::make_unique<RawPeer>(Port(), from.c_str()));
+        ASSERT_TRUE(panels.back()->Handshake());
     }
-    // Accepted in order: once the 64th is counted, the next is the 65th.
-    const auto deadline = std::chrono::steady_clock::now() + kLinkBound;
-    while (LinkSession(*sim_, Port()).at("connections") != 64 &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
+    ASSERT_TRUE(WaitUntil([&] { return Link().peers.size() == 64; }));
+    // They poll on, well past the silent-peer time.
+    const InstructorMessage m = LinkRequest(kInstructorDataRequest, kInstructorGroupAvionics);
+    for (int step = 0; step < 4; ++step) {
+        ASSERT_NO_FATAL_FAILURE(Advance(std::chrono::seconds(10)));
+        for (auto& panel : panels) ASSERT_TRUE(panel->Frame(&m, sizeof m));
+        ASSERT_NO_FATAL_FAILURE(Deliver(Received() + 64));
     }
-    ASSERT_EQ(LinkSession(*sim_, Port()).at("connections"), 64);
-    ExpectAnswered(good);
-
-    RawPeer over(Port());
-    EXPECT_EQ(over.BytesUntilClosed(), 0);
-    LinkClient refused;
-    EXPECT_EQ(refused.Connect(Port()), platform::kSessionRefused);
-    ExpectAnswered(good);
+    LinkClient late;
+    EXPECT_EQ(late.Connect(Port()), platform::kSessionRefused);
+    RawPeer over(Port(), "127.0.0.2");
+    ASSERT_TRUE(over.Handshake());
+    EXPECT_EQ(over.BytesUntilClosed(), 12);  // the refusal answer, then the close
     const nlohmann::json session = LinkSession(*sim_, Port());
     EXPECT_EQ(session.at("closed_over_cap"), 2);
+    EXPECT_EQ(session.at("closed_over_share"), 0);
+    EXPECT_EQ(session.at("closed_silent"), 0);
     EXPECT_EQ(session.at("connections"), 64);
-    EXPECT_EQ(session.at("handshake_timeouts"), 0);
-    ASSERT_EQ(session.at("peers").size(), 1u);
-    EXPECT_EQ(session.at("peers")[0].at("frames_dropped"), 0);
-    good.Close();
+    for (auto& panel : panels) EXPECT_FALSE(panel->ClosedNow());
+}
+
+// Connections from one address that never send their connect request, 64
+// of them reconnecting the moment they are closed, hold no place: a panel's
+// connection replaces one of their handshakes and the panel is answered,
+// try after try, with the flood from another address and from the panel's
+// own alike.
+TEST_F(InstructorLinkBounds, AFloodOfHandshakesFromOneAddressKeepsNoPanelOut) {
+    StartFlight();
+    uint64_t replaced = 0;
+    for (const char* from : {"127.0.0.2", "127.0.0.1"}) {
+        SCOPED_TRACE(from);
+        {
+            HandshakeFlood flood(Port(), from, 64);
+            ASSERT_TRUE(flood.ok());
+            ASSERT_TRUE(WaitConnections(64));
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                LinkClient panel;
+                ASSERT_EQ(panel.Connect(Port()), platform::kSessionOk) << "attempt " << attempt;
+                ExpectAnswered(panel);
+                panel.Close();
+            }
+            const nlohmann::json session = LinkSession(*sim_, Port());
+            // The first panel came with all 64 in their handshake; later ones
+            // may find one of them reconnecting.
+            EXPECT_GE(session.at("handshakes_replaced").get<uint64_t>(), replaced + 1);
+            replaced = session.at("handshakes_replaced").get<uint64_t>();
+            EXPECT_EQ(session.at("closed_over_cap"), 0);
+            EXPECT_EQ(session.at("handshake_timeouts"), 0);
+        }
+        ASSERT_TRUE(WaitConnections(0));
+    }
+}
+
+// 64 peers from one address that completed their handshake and send nothing
+// but a keep-alive every 9 s hold every place and are never silent for
+// long. Their address holds more than its share, so panels from another
+// address take places from it, the peer silent longest each time: 16
+// panels, all answered. A peer of the busy address that connects again
+// then finds no place (the other holds no more than its share).
+TEST_F(InstructorLinkBounds, OneAddressOverItsShareGivesWayToPanelsFromAnother) {
+    StartFlight();  // silent-peer time 30 s
+    std::vector<std::unique_ptr<RawPeer>> held;
+    for (int i = 0; i < 64; ++i) {
+        held.push_back(std::make_unique<RawPeer>(Port(), "127.0.0.2"));
+        ASSERT_TRUE(held.back()->Handshake());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Link().peers.size() == 64; }));
+    for (uint64_t step = 1; step <= 4; ++step) {
+        ASSERT_NO_FATAL_FAILURE(Advance(std::chrono::seconds(9)));
+        for (auto& peer : held) ASSERT_TRUE(peer->Frame(nullptr, 0));
+        ASSERT_TRUE(WaitUntil([&] {
+            const platform::SessionHostStats link = Link();
+            return std::all_of(
+                link.peers.begin(), link.peers.end(),
+                [&](const platform::SessionPeerStats& p) { return p.keepalives == step; });
+        }));
+    }
+
+    std::vector<std::unique_ptr<LinkClient>> panels;
+    for (int i = 0; i < 16; ++i) {
+        panels.push_back(std::make_unique<LinkClient>());
+        ASSERT_EQ(panels.back()->Connect(Port()), platform::kSessionOk) << "panel " << i;
+    }
+    for (auto& panel : panels) ExpectAnswered(*panel);
+    EXPECT_EQ(std::count_if(held.begin(), held.end(), [](auto& peer) { return peer->ClosedNow(); }),
+              16);
+
+    RawPeer again(Port(), "127.0.0.2");
+    ASSERT_TRUE(again.Handshake());
+    EXPECT_EQ(again.BytesUntilClosed(), 12);  // the refusal answer, then the close
+    for (auto& panel : panels) ExpectAnswered(*panel);
+    const nlohmann::json session = LinkSession(*sim_, Port());
+    EXPECT_EQ(session.at("closed_over_share"), 16);
+    EXPECT_EQ(session.at("closed_silent"), 0);
+    EXPECT_EQ(session.at("closed_over_cap"), 1);
+    EXPECT_EQ(session.at("connections"), 64);
+    for (auto& panel : panels) panel->Close();
 }
 
 TEST_F(InstructorLinkBounds, SilentConnectionsAreClosedAfterTheHandshakeTime) {
@@ -472,12 +624,13 @@ TEST_F(InstructorLinkBounds, SilentConnectionsAreClosedAfterTheHandshakeTime) {
     good.Close();
 }
 
-// Every place held by a peer that completed its handshake and fell silent:
-// a panel arriving before any of them has been silent for the silent-peer
-// time is refused, as at the cap; one arriving after it takes the place of
-// the peer silent longest, is answered, and the state file counts the close.
-// On the way a peer that never sends its connect request holds the last
-// place until the handshake time.
+// Every place held by a peer from the panel's own address that completed
+// its handshake and fell silent: a panel arriving before any of them has
+// been silent for the silent-peer time is refused, as at the cap; one
+// arriving after it takes the place of the peer silent longest, is
+// answered, and the state file counts the close. On the way a peer that
+// never sends its connect request holds no place, and is closed at the
+// handshake time.
 TEST_F(InstructorLinkBounds, PeersThatOnlyHandshakeGiveWayToAPanelOnceSilentLongEnough) {
     StartFlight();  // silent-peer time 30 s, handshake time 10 s
     std::vector<std::unique_ptr<RawPeer>> silent;
@@ -486,21 +639,22 @@ TEST_F(InstructorLinkBounds, PeersThatOnlyHandshakeGiveWayToAPanelOnceSilentLong
         ASSERT_TRUE(silent.back()->Handshake());
     }
     ASSERT_TRUE(WaitConnections(63));
-    RawPeer mute(Port());  // holds the 64th place until the handshake time
+    RawPeer mute(Port());  // never sends its connect request
     ASSERT_TRUE(WaitConnections(64));
+    // Silent just now: the 64th place.
+    ASSERT_NO_FATAL_FAILURE(Advance(std::chrono::seconds(5)));
+    silent.push_back(std::make_unique<RawPeer>(Port()));
+    ASSERT_TRUE(silent.back()->Handshake());
+    ASSERT_TRUE(WaitUntil([&] { return Link().peers.size() == 64; }));
     LinkClient early;
     EXPECT_EQ(early.Connect(Port()), platform::kSessionRefused);
 
-    ASSERT_NO_FATAL_FAILURE(Advance(std::chrono::seconds(5)));
-    EXPECT_EQ(Link().connections, 64u);  // the mute peer's time has not run out
+    EXPECT_EQ(Link().connections, 65u);  // the mute peer's time has not run out
     ASSERT_NO_FATAL_FAILURE(Advance(std::chrono::seconds(5)));
     EXPECT_EQ(mute.BytesUntilClosed(), 0);
-    EXPECT_EQ(Link().connections, 63u);
-    // Silent for the whole silent-peer time.
+    EXPECT_EQ(Link().connections, 64u);
+    // The first 63 silent for the whole silent-peer time.
     ASSERT_NO_FATAL_FAILURE(Advance(std::chrono::seconds(20)));
-    silent.push_back(std::make_unique<RawPeer>(Port()));  // the 64th again, silent just now
-    ASSERT_TRUE(silent.back()->Handshake());
-    ASSERT_TRUE(WaitConnections(64));
     LinkClient panel;
     ASSERT_EQ(panel.Connect(Port()), platform::kSessionOk);
     EXPECT_EQ(Exchange(panel, LinkRequest(kInstructorDataRequest, kInstructorGroupHydraulics)).kind,

@@ -16,6 +16,8 @@ std::atomic<uint8_t> NetworkReceiveFlag{0};
 uint32_t NetServerPort = 2660;
 uint32_t NetServerHandshakeTimeoutMs = 10000;
 uint32_t NetServerMaxConnections = 64;
+uint32_t NetServerMaxHandshakes = 64;
+uint32_t NetServerAddressShare = 16;
 uint32_t NetServerSilentPeerMs = 30000;
 char NetServerSessionName[129] = {};
 std::atomic<uint8_t> NetServerHosting{0};
@@ -71,6 +73,8 @@ int32_t NetServerStart() {
     platform::SessionLimits limits;
     limits.handshake_timeout_ms = NetServerHandshakeTimeoutMs;
     limits.max_connections = NetServerMaxConnections;
+    limits.max_handshakes = NetServerMaxHandshakes;
+    limits.address_share = NetServerAddressShare;
     limits.silent_peer_ms = NetServerSilentPeerMs;
     const int32_t result =
         NetServerSession->Host(static_cast<uint16_t>(NetServerPort), platform::kInstructorAppId,

@@ -56,14 +56,21 @@ extern char NetServerSessionName[129];
 // Bounds of the server against idle or hostile peers, taken at each start:
 // a connection that has not sent its connect request after
 // NetServerHandshakeTimeoutMs is closed, and so is a peer whose frame is not
-// complete that long after its first byte; with NetServerMaxConnections
-// simultaneous connections a newcomer closes the peer that has sent nothing
-// for the longest time, when that is at least NetServerSilentPeerMs (a panel
-// keeps itself alive every 10 s), and is closed itself otherwise. A panel
-// that stops reading loses the replies that no longer fit its send queue;
-// the session layer counts them per peer (platform::HostedSessions).
+// complete that long after its first byte. At most NetServerMaxHandshakes
+// connections wait for their connect request; a newcomer beyond them
+// replaces the oldest of the address that holds the most. A connect request
+// takes one of NetServerMaxConnections places; with all of them taken it
+// closes the peer that has sent nothing for the longest time, when that is
+// at least NetServerSilentPeerMs (a panel keeps itself alive every 10 s),
+// or else the longest-silent peer of an address holding more than
+// NetServerAddressShare places (and more than the newcomer's would), and is
+// refused otherwise. A panel that stops reading loses the replies that no
+// longer fit its send queue; the session layer counts them per peer
+// (platform::HostedSessions).
 extern uint32_t NetServerHandshakeTimeoutMs;  // 10000
 extern uint32_t NetServerMaxConnections;      // 64
+extern uint32_t NetServerMaxHandshakes;       // 64
+extern uint32_t NetServerAddressShare;        // 16
 extern uint32_t NetServerSilentPeerMs;        // 30000
 // 1 while the session is hosted.
 extern std::atomic<uint8_t> NetServerHosting;

@@ -22,10 +22,18 @@
 //
 // Bounds of a host: connections in their handshake carry a deadline timer,
 // and an accepted connection's frame must be complete within the same time
-// of its first byte (FrameStream). A connection beyond the cap is closed as
-// soon as it is accepted, unless the accepted peer that has sent nothing for
-// the longest time has been silent for the silent-peer time: that one is
-// closed instead. A client queues an empty frame, the keep-alive, when it
+// of its first byte (FrameStream). Handshakes and accepted peers are bounded
+// apart. A TCP connection always comes in: with the handshakes' bound
+// reached it replaces the oldest handshake of the remote address holding
+// the most of them, so that a flood from one address, which never completes
+// a handshake, churns only its own connections while a panel's, complete
+// within milliseconds, gets through. The places of accepted peers are taken
+// only by a connect request that matched: with every place taken, the peer
+// that has sent nothing for the longest time gives way when it has been
+// silent for the silent-peer time, or else the longest-silent peer of an
+// address that holds more than its share (and more than the newcomer's
+// address would); failing both, the newcomer is answered with a refusal.
+// A client queues an empty frame, the keep-alive, when it
 // has queued nothing for its keep-alive interval, so a panel that only
 // watches is never the silent one; the host takes it as a sign of life and
 // never hands it on. A closed connection is freed when the last operation
@@ -66,6 +74,9 @@ using SessionTimer = asio::basic_waitable_timer<SessionClock>;
 
 constexpr size_t kFrameHeaderBytes = 4;
 constexpr size_t kAnswerBytes = 8;  // i32 result, u32 player id
+// Room for the addresses a host counts, made when it starts hosting (more
+// connections than this make it grow then).
+constexpr size_t kAddressesReserved = 1024;
 
 // Frame streams alive in this process (SessionConnectionsAlive).
 std::atomic<size_t> StreamsAlive{0};
@@ -287,6 +298,8 @@ class FrameStream : public std::enable_shared_from_this<FrameStream> {
 
     PlayerId player = 0;
     bool accepted = false;  // worker thread only
+    uint32_t address = 0;   // the peer's IPv4 address (host side; set before Start)
+    uint64_t admitted = 0;  // the host's count of connections when it came in
 
   private:
     void NoteQueued() {
@@ -495,7 +508,9 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
 
     int32_t Host(uint16_t port, const AppId& app, Handler handler, const SessionLimits& limits,
                  const SessionDescription& description) override {
-        if (!handler || limits.max_connections == 0) return kSessionBadArgument;
+        if (!handler || limits.max_connections == 0 || limits.max_handshakes == 0) {
+            return kSessionBadArgument;
+        }
         std::lock_guard<std::mutex> control(control_mutex_);
         if (io_) return kSessionBadArgument;  // already hosting
         auto io = std::make_unique<asio::io_context>(1);
@@ -515,6 +530,8 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
 
         app_ = app;
         limits_ = limits;
+        addresses_.reserve(std::min<size_t>(std::max(limits.max_connections, limits.max_handshakes),
+                                            kAddressesReserved));
         {
             std::lock_guard<std::mutex> lock(players_mutex_);
             description_ = {SessionName(description.session_name),
@@ -524,8 +541,10 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
         closed_over_cap_.store(0, std::memory_order_relaxed);
         frame_timeouts_.store(0, std::memory_order_relaxed);
         closed_silent_.store(0, std::memory_order_relaxed);
+        closed_over_share_.store(0, std::memory_order_relaxed);
         frames_received_.store(0, std::memory_order_relaxed);
         handshake_timeouts_.store(0, std::memory_order_relaxed);
+        handshakes_replaced_.store(0, std::memory_order_relaxed);
         served_.store(0, std::memory_order_relaxed);
         handler_ = std::move(handler);
         io_ = std::move(io);
@@ -627,8 +646,10 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
         stats.connections = connections_.load(std::memory_order_relaxed);
         stats.closed_over_cap = closed_over_cap_.load(std::memory_order_relaxed);
         stats.handshake_timeouts = handshake_timeouts_.load(std::memory_order_relaxed);
+        stats.handshakes_replaced = handshakes_replaced_.load(std::memory_order_relaxed);
         stats.frame_timeouts = frame_timeouts_.load(std::memory_order_relaxed);
         stats.closed_silent = closed_silent_.load(std::memory_order_relaxed);
+        stats.closed_over_share = closed_over_share_.load(std::memory_order_relaxed);
         stats.connections_served = served_.load(std::memory_order_relaxed);
         stats.frames_received = frames_received_.load(std::memory_order_acquire);
         std::lock_guard<std::mutex> lock(players_mutex_);
@@ -697,8 +718,10 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
         const SessionHostStats now = Stats();
         last.closed_over_cap = now.closed_over_cap;
         last.handshake_timeouts = now.handshake_timeouts;
+        last.handshakes_replaced = now.handshakes_replaced;
         last.frame_timeouts = now.frame_timeouts;
         last.closed_silent = now.closed_silent;
+        last.closed_over_share = now.closed_over_share;
         last.connections_served = now.connections_served;
         last.frames_dropped = std::max(last.frames_dropped, now.frames_dropped);
         last.received_dropped = std::max(last.received_dropped, now.received_dropped);
@@ -721,31 +744,54 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
         });
     }
 
-    // Worker thread: a TCP connection came in. Over the cap it is closed at
-    // once, unless a silent peer makes room for it; otherwise it has the
-    // handshake time to send its connect request.
+    // Worker thread: a TCP connection came in. It has the handshake time to
+    // send its connect request; with the handshakes' bound reached it takes
+    // the place of an older handshake.
     void Admit(tcp::socket socket) {
-        asio::error_code ignored;
-        if (connections_.load(std::memory_order_relaxed) >= limits_.max_connections &&
-            !CloseSilentPeer()) {
-            closed_over_cap_.fetch_add(1, std::memory_order_relaxed);
-            socket.close(ignored);
-            return;
-        }
-        socket.set_option(tcp::no_delay(true), ignored);
+        asio::error_code ec;
+        const tcp::endpoint remote = socket.remote_endpoint(ec);
+        if (ec) return;  // gone before it was accepted
+        if (waiting_.size() >= limits_.max_handshakes) ReplaceHandshake();
+        socket.set_option(tcp::no_delay(true), ec);
         auto stream = std::make_shared<FrameStream>(std::move(socket), io_->get_executor());
+        stream->address = remote.address().is_v4() ? remote.address().to_v4().to_uint() : 0;
+        stream->admitted = ++admitted_;
         waiting_.insert(stream);
         connections_.fetch_add(1, std::memory_order_relaxed);
         stream->Deadline().expires_at(stream->Made() +
                                       std::chrono::milliseconds(limits_.handshake_timeout_ms));
         stream->Deadline().async_wait(
-            [this, weak = std::weak_ptr<FrameStream>(stream)](const asio::error_code& ec) {
-                if (ec) return;
+            [this, weak = std::weak_ptr<FrameStream>(stream)](const asio::error_code& wait_ec) {
+                if (wait_ec) return;
                 if (auto late = weak.lock(); late && !late->accepted) OnHandshakeTimeout(*late);
             });
         stream->Start([this](FrameStream& s, const uint8_t* data,
                              size_t size) { return OnFrame(s, data, size); },
                       [this](FrameStream& s) { OnClosed(s); });
+    }
+
+    // Worker thread: closes the oldest handshake of the address that holds
+    // the most of them (of two such addresses, the one with the older).
+    void ReplaceHandshake() {
+        addresses_.clear();
+        for (const auto& stream : waiting_) addresses_.push_back(stream->address);
+        std::sort(addresses_.begin(), addresses_.end());
+        std::shared_ptr<FrameStream> oldest;
+        size_t most = 0;
+        for (const auto& stream : waiting_) {
+            const auto [first, last] =
+                std::equal_range(addresses_.begin(), addresses_.end(), stream->address);
+            const auto held = static_cast<size_t>(last - first);
+            if (held > most || (held == most && stream->admitted < oldest->admitted)) {
+                most = held;
+                oldest = stream;
+            }
+        }
+        if (!oldest) return;
+        waiting_.erase(oldest);
+        connections_.fetch_sub(1, std::memory_order_relaxed);
+        handshakes_replaced_.fetch_add(1, std::memory_order_relaxed);
+        oldest->Close();
     }
 
     // Worker thread: the connect request did not come in time.
@@ -756,7 +802,14 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
         stream.Close();
     }
 
-    // Worker thread: with every connection taken, closes the accepted peer
+    // Worker thread: a place for a newcomer from `address` whose connect
+    // request matched; false when there is none to be had.
+    bool MakeRoomFor(uint32_t address) {
+        if (PlayerCount() < limits_.max_connections) return true;
+        return CloseSilentPeer() || CloseOverSharePeer(address);
+    }
+
+    // Worker thread: with every place taken, closes the accepted peer
     // silent longest when it has been silent for the limit; true when it
     // made room.
     bool CloseSilentPeer() {
@@ -775,6 +828,48 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
             return false;
         }
         closed_silent_.fetch_add(1, std::memory_order_relaxed);  // counted before the peer sees it
+        Depart(*quietest);
+        quietest->Close();
+        return true;
+    }
+
+    // Worker thread: with every place taken, closes the peer silent longest
+    // of the address that holds the most places, when that address holds
+    // more than its share and more than `newcomer`'s address would with the
+    // newcomer (so two addresses never take places from each other in
+    // turn); true when it made room.
+    bool CloseOverSharePeer(uint32_t newcomer) {
+        if (limits_.address_share == 0) return false;
+        std::shared_ptr<FrameStream> quietest;
+        {
+            std::lock_guard<std::mutex> lock(players_mutex_);
+            addresses_.clear();
+            for (const auto& entry : players_) addresses_.push_back(entry.second->address);
+            std::sort(addresses_.begin(), addresses_.end());
+            const auto held = [this](uint32_t address) {
+                const auto [first, last] =
+                    std::equal_range(addresses_.begin(), addresses_.end(), address);
+                return static_cast<size_t>(last - first);
+            };
+            uint32_t busiest = 0;
+            size_t most = 0;
+            for (auto run = addresses_.begin(); run != addresses_.end();) {
+                const auto next = std::upper_bound(run, addresses_.end(), *run);
+                const auto count = static_cast<size_t>(next - run);
+                if (*run != newcomer && count > most) {
+                    most = count;
+                    busiest = *run;
+                }
+                run = next;
+            }
+            if (most <= limits_.address_share || most <= held(newcomer) + 1) return false;
+            for (const auto& entry : players_) {
+                const auto& stream = entry.second;
+                if (stream->address != busiest) continue;
+                if (!quietest || stream->LastHeard() < quietest->LastHeard()) quietest = stream;
+            }
+        }
+        closed_over_share_.fetch_add(1, std::memory_order_relaxed);  // before the peer sees it
         Depart(*quietest);
         quietest->Close();
         return true;
@@ -809,7 +904,9 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
         stream.Deadline().cancel();
         uint8_t answer[kAnswerBytes + 1 + kMaxSessionNameBytes];
         bool named = false;
-        if (!RequestMatches(data, size, &named)) {
+        const bool matches = RequestMatches(data, size, &named);
+        if (!matches || !MakeRoomFor(stream.address)) {
+            if (matches) closed_over_cap_.fetch_add(1, std::memory_order_relaxed);
             connections_.fetch_sub(1, std::memory_order_relaxed);
             PutU32(answer, static_cast<uint32_t>(kSessionRefused));
             PutU32(answer + 4, 0);
@@ -901,6 +998,10 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
     SessionLimits limits_;
     PlayerId next_player_ = 1;                        // worker thread
     std::set<std::shared_ptr<FrameStream>> waiting_;  // worker thread: not yet accepted
+    uint64_t admitted_ = 0;                           // worker thread: connections so far
+    // Worker thread: the addresses of the handshakes or of the peers, sorted
+    // to count them per address (reserved by Host).
+    std::vector<uint32_t> addresses_;
     mutable std::mutex players_mutex_;
     std::map<PlayerId, std::shared_ptr<FrameStream>> players_;
     uint64_t dropped_departed_ = 0;           // guarded by players_mutex_
@@ -915,8 +1016,10 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
     std::atomic<size_t> connections_{0};  // written by the worker
     std::atomic<uint64_t> closed_over_cap_{0};
     std::atomic<uint64_t> handshake_timeouts_{0};
+    std::atomic<uint64_t> handshakes_replaced_{0};
     std::atomic<uint64_t> frame_timeouts_{0};
     std::atomic<uint64_t> closed_silent_{0};
+    std::atomic<uint64_t> closed_over_share_{0};
     std::atomic<uint64_t> served_{0};
 };
 

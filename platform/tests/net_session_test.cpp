@@ -1,6 +1,7 @@
 #include "zu/platform/net_session.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 
 #include <asio.hpp>
@@ -75,13 +76,22 @@ int32_t SendTo(SessionHost& h, PlayerId p, const std::string& s) {
     return h.SendTo(p, s.data(), s.size());
 }
 
-// A raw TCP peer for writing what a well-behaved client never would.
+// A raw TCP peer for writing what a well-behaved client never would, from
+// the loopback address `from` (the host sees it as the peer's address).
 struct RawPeer {
     asio::io_context io;
     tcp::socket socket{io};
-    explicit RawPeer(uint16_t port) {
+    explicit RawPeer(uint16_t port, const char* from = "127.0.0.1") {
+        socket.open(tcp::v4());
+        // The port is the connect's choice, as without the bind (a port
+        // bound for good could be the one the next test's host is given).
+        const int no_port = 1;
+        ::setsockopt(socket.native_handle(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &no_port,
+                     sizeof no_port);
+        socket.bind(tcp::endpoint(asio::ip::make_address(from), 0));
         socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     }
+    void Handshake() { Frame(16, kInstructorAppId.data(), kInstructorAppId.size()); }
     void Frame(uint32_t length, const void* data, size_t size) {
         uint8_t header[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
                              uint8_t(length >> 24)};
@@ -418,7 +428,10 @@ TEST_F(BoundedSessionTest, ConnectionsWithoutAConnectRequestAreClosedAfterTheHan
     EXPECT_TRUE(host_events.Of(SessionEvent::Disconnected).empty());
 }
 
-TEST_F(BoundedSessionTest, AConnectionBeyondTheCapIsClosedAtOnce) {
+// The refusal answer: result -1, player 0, in one 8-byte frame.
+const std::vector<uint8_t> kRefusal = {8, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+
+TEST_F(BoundedSessionTest, BeyondTheCapAConnectRequestIsAnsweredWithARefusal) {
     SessionLimits limits;
     limits.max_connections = 4;
     limits.handshake_timeout_ms = 60000;  // the idle ones stay for the whole test
@@ -427,29 +440,70 @@ TEST_F(BoundedSessionTest, AConnectionBeyondTheCapIsClosedAtOnce) {
     auto good = ConnectClient(client_events);
     const auto connected = host_events.WaitFor(SessionEvent::Connected, 1);
     ASSERT_EQ(connected.size(), 1u);
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < 3; ++i) {
+        peers.push_back(std::make_unique<RawPeer>(port));
+        peers.back()->Handshake();
+    }
+    ASSERT_EQ(host_events.WaitFor(SessionEvent::Connected, 4).size(), 4u);
+    // Connections in their handshake hold no place.
     std::vector<std::unique_ptr<RawPeer>> idle;
     for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<RawPeer>(port));
-    ASSERT_TRUE(WaitConnections(4));
+    ASSERT_TRUE(WaitConnections(7));
 
-    // The fifth gets nothing and is closed at once: the clock does not move,
-    // so no handshake time can have run out.
+    // The fifth connect request is answered with a refusal, then closed;
+    // the clock does not move, so no peer can have been silent long enough.
     RawPeer over(port);
-    EXPECT_TRUE(over.ReadToEnd().empty());
+    over.Handshake();
+    EXPECT_EQ(over.ReadToEnd(), kRefusal);
     Recorder refused_events;
     auto refused = CreateSessionClient();
     EXPECT_EQ(refused->Connect("127.0.0.1", port, kInstructorAppId, refused_events.Handler()),
               kSessionRefused);
     EXPECT_EQ(host->Stats().closed_over_cap, 2u);
     EXPECT_EQ(host->Stats().handshake_timeouts, 0u);
-    EXPECT_EQ(host->Stats().connections, 4u);
+    EXPECT_EQ(host->Stats().connections, 7u);
     ExpectServed(*good, client_events, connected[0].player, "served at the cap");
 
-    // A place freed is a place for a new client.
-    idle.pop_back();
-    ASSERT_TRUE(WaitConnections(3));
+    // A place freed is a place for a new client, the idle ones still open.
+    peers.pop_back();
+    ASSERT_TRUE(WaitConnections(6));
     Recorder late_events;
     auto late = ConnectClient(late_events);
     EXPECT_TRUE(late->IsConnected());
+    EXPECT_EQ(host->Stats().connections, 7u);
+}
+
+// Handshakes have a bound of their own: with it reached, a newcomer
+// replaces the oldest handshake of the address that holds the most, so a
+// flood from one address churns its own connections and leaves another
+// address's handshake, and its place, alone.
+TEST_F(BoundedSessionTest, AFullHandshakeBoundChurnsTheBusiestAddressOnly) {
+    SessionLimits limits;
+    limits.max_handshakes = 4;
+    ASSERT_NO_FATAL_FAILURE(Start(limits));
+    RawPeer slow(port, "127.0.0.3");  // connected, its request still to come
+    ASSERT_TRUE(WaitConnections(1));
+    std::vector<std::unique_ptr<RawPeer>> flood;
+    for (int i = 0; i < 3; ++i) flood.push_back(std::make_unique<RawPeer>(port, "127.0.0.2"));
+    ASSERT_TRUE(WaitConnections(4));
+    for (int i = 0; i < 5; ++i) {
+        flood.push_back(std::make_unique<RawPeer>(port, "127.0.0.2"));
+        // The oldest of the flood is closed, unanswered, for the newcomer.
+        EXPECT_TRUE(flood[i]->ReadToEnd().empty());
+        EXPECT_EQ(host->Stats().handshakes_replaced, i + 1u);
+        EXPECT_TRUE(WaitConnections(4));
+    }
+    // Two addresses with two handshakes each: of those, the older goes.
+    RawPeer other(port, "127.0.0.3");
+    EXPECT_TRUE(flood[5]->ReadToEnd().empty());
+    RawPeer third(port, "127.0.0.4");
+    EXPECT_TRUE(slow.ReadToEnd().empty());
+    EXPECT_EQ(host->Stats().handshakes_replaced, 7u);
+    other.Handshake();
+    EXPECT_EQ(host_events.WaitFor(SessionEvent::Connected, 1).size(), 1u);
+    EXPECT_EQ(host->Stats().handshake_timeouts, 0u);
+    EXPECT_EQ(host->Stats().closed_over_cap, 0u);
 }
 
 TEST_F(BoundedSessionTest, FramesForAPeerThatStopsReadingAreDroppedAndCounted) {
@@ -638,7 +692,8 @@ TEST_F(BoundedSessionTest, AtTheCapTheLongestSilentPeerMakesRoomOnceSilentLongEn
 
     // Nobody has been silent for the time yet: the newcomer is refused.
     RawPeer early(port);
-    EXPECT_TRUE(early.ReadToEnd().empty());
+    early.Handshake();
+    EXPECT_EQ(early.ReadToEnd(), kRefusal);
     EXPECT_EQ(host->Stats().closed_over_cap, 1u);
 
     // The time passes; the poller polls meanwhile, heard before each step.
@@ -667,7 +722,8 @@ TEST_F(BoundedSessionTest, AtTheCapTheLongestSilentPeerMakesRoomOnceSilentLongEn
     second.Frame(16, kInstructorAppId.data(), kInstructorAppId.size());
     EXPECT_EQ(newer.ReadToEnd().size(), 12u);
     RawPeer third(port);
-    EXPECT_TRUE(third.ReadToEnd().empty());
+    third.Handshake();
+    EXPECT_EQ(third.ReadToEnd(), kRefusal);
     stats = host->Stats();
     EXPECT_EQ(stats.closed_silent, 2u);
     EXPECT_EQ(stats.closed_over_cap, 2u);
@@ -685,12 +741,15 @@ TEST_F(BoundedSessionTest, AClientSendingOnlyItsKeepAlivesIsNeverClosedToMakeRoo
     const PlayerId watcher_player = host_events.WaitFor(SessionEvent::Connected, 1)[0].player;
 
     uint64_t keepalives = 0;
-    for (int round = 0; round < 3; ++round) {
-        // Another peer takes the last place and stays silent past the time,
-        // while the watcher's keep-alives are heard.
+    for (size_t round = 0; round < 3; ++round) {
+        // Another peer takes the last place, once the last round's newcomer
+        // has left it, and stays silent past the time, while the watcher's
+        // keep-alives are heard.
+        ASSERT_TRUE(WaitConnections(1));
         RawPeer silent(port);
-        silent.Frame(16, kInstructorAppId.data(), kInstructorAppId.size());
-        host_events.WaitFor(SessionEvent::Connected, 2 + round);
+        silent.Handshake();
+        ASSERT_EQ(host_events.WaitFor(SessionEvent::Connected, 2 + 2 * round).size(),
+                  2 + 2 * round);
         for (int step = 0; step < 4; ++step) {
             ASSERT_TRUE(AdvanceSessionClock(10s));
             ++keepalives;
@@ -698,10 +757,12 @@ TEST_F(BoundedSessionTest, AClientSendingOnlyItsKeepAlivesIsNeverClosedToMakeRoo
         }
         // The newcomer makes room by closing the silent peer, not the watcher.
         RawPeer newcomer(port);
+        newcomer.Handshake();
         EXPECT_EQ(silent.ReadToEnd().size(), 12u);
         EXPECT_EQ(host->Stats().closed_silent, round + 1u);
         EXPECT_TRUE(watcher->IsConnected());
-        ASSERT_TRUE(WaitConnections(2));
+        ASSERT_EQ(host_events.WaitFor(SessionEvent::Connected, 3 + 2 * round).size(),
+                  3 + 2 * round);
     }
     const SessionHostStats stats = host->Stats();
     for (const SessionPeerStats& peer : stats.peers) {

@@ -621,8 +621,10 @@ json NetSessionsJson(const Simulator& sim) {
                             {"connections_served", h.connections_served},
                             {"closed_over_cap", h.closed_over_cap},
                             {"handshake_timeouts", h.handshake_timeouts},
+                            {"handshakes_replaced", h.handshakes_replaced},
                             {"frame_timeouts", h.frame_timeouts},
                             {"closed_silent", h.closed_silent},
+                            {"closed_over_share", h.closed_over_share},
                             {"frames_dropped", h.frames_dropped},
                             {"received_dropped", h.received_dropped},
                             {"peers", std::move(peers)}});

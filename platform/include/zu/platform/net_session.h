@@ -25,12 +25,18 @@
 //
 // Bounds (SessionLimits, host side): a connection that has not completed
 // the connect request within the handshake time is closed, and so is an
-// accepted one whose frame, once begun, is not complete within that time; a
-// connection beyond the cap of simultaneous connections is closed as soon as
-// it is accepted, unless an accepted peer has been silent long enough to be
-// closed to make room for it; each connection's send queue has a fixed
-// size, and a frame that does not fit is dropped (kSessionBusy) and counted
-// for that peer. A client sends a keep-alive when it has sent nothing for a
+// accepted one whose frame, once begun, is not complete within that time.
+// Connections still in their handshake have a bound of their own: with it
+// full, a newcomer replaces the oldest handshake of the remote address that
+// holds the most of them, so a flood from one address churns only its own.
+// A connection takes one of the places of accepted peers only when its
+// connect request is accepted: with every place taken, the peer silent
+// longest makes room when it has been silent long enough, or else the
+// longest-silent peer of an address that holds more than its share and more
+// than the newcomer's address would; otherwise the newcomer gets the
+// refusal answer. Each connection's send queue has a fixed size, and a
+// frame that does not fit is dropped (kSessionBusy) and counted for that
+// peer. A client sends a keep-alive when it has sent nothing for a
 // while, so a live panel is never taken for a silent one. Memory of a
 // connection is freed when it closes. Sending allocates nothing: the queues
 // are allocated when a connection is accepted. A host's sender may queue a
@@ -83,15 +89,25 @@ enum class SessionEnd {
 // A session's bounds against idle, slow or hostile peers. The host uses all
 // but keepalive_ms; a client uses keepalive_ms and send_queue_bytes.
 struct SessionLimits {
-    // Simultaneous connections, accepted or still in their handshake; one
-    // more is closed at once unless a silent peer makes room for it.
+    // Accepted peers at once. A newcomer whose connect request matches
+    // while every place is taken makes room (silent_peer_ms,
+    // address_share) or is refused.
     size_t max_connections = 64;
+    // Connections still in their handshake at once, beside the accepted
+    // peers. With all of them open, a newcomer replaces the oldest
+    // handshake of the remote address that holds the most of them.
+    size_t max_handshakes = 64;
+    // Places one remote address may hold while a newcomer from another
+    // address finds none free: an address holding more than this, and more
+    // than the newcomer's address would hold with the newcomer, gives up
+    // its peer silent longest, however briefly silent. 0: no share.
+    size_t address_share = 16;
     // Time from the TCP accept to a complete connect request; and, for an
     // accepted peer, from the first byte of a frame to its last.
     uint32_t handshake_timeout_ms = 10000;
-    // With every connection taken, a newcomer closes the accepted peer that
-    // has sent nothing for the longest time, when that is at least this
-    // long; otherwise the newcomer is closed. 0: never.
+    // With every place taken, a newcomer's matching connect request first
+    // closes the peer that has sent nothing for the longest time, when that
+    // is at least this long. 0: never.
     uint32_t silent_peer_ms = 30000;
     // Bytes (frames with their 4-byte headers) that may wait for one peer;
     // a frame that does not fit is dropped.
@@ -122,16 +138,18 @@ struct SessionPeerStats {
 // A host's counters since its last Host call, read from any thread.
 struct SessionHostStats {
     uint16_t port = 0;
-    size_t connections = 0;           // open now, handshakes included
-    uint64_t connections_served = 0;  // peers accepted in all
-    uint64_t closed_over_cap = 0;     // connections closed at once by the cap
-    uint64_t handshake_timeouts = 0;  // connections closed for a late connect request
-    uint64_t frame_timeouts = 0;      // accepted peers closed for a frame left unfinished
-    uint64_t closed_silent = 0;       // silent peers closed to make room for a newcomer
-    uint64_t frames_dropped = 0;      // by every peer so far, departed ones included
-    uint64_t received_dropped = 0;    // likewise, messages the owner dropped
-    uint64_t frames_received = 0;     // messages handed to the handler (it had returned)
-    std::string session_name;         // as given to Host
+    size_t connections = 0;            // open now, handshakes included
+    uint64_t connections_served = 0;   // peers accepted in all
+    uint64_t closed_over_cap = 0;      // connect requests refused with every place taken
+    uint64_t handshake_timeouts = 0;   // connections closed for a late connect request
+    uint64_t handshakes_replaced = 0;  // handshakes closed for a newcomer (their bound full)
+    uint64_t frame_timeouts = 0;       // accepted peers closed for a frame left unfinished
+    uint64_t closed_silent = 0;        // silent peers closed to make room for a newcomer
+    uint64_t closed_over_share = 0;    // peers of an address over its share closed likewise
+    uint64_t frames_dropped = 0;       // by every peer so far, departed ones included
+    uint64_t received_dropped = 0;     // likewise, messages the owner dropped
+    uint64_t frames_received = 0;      // messages handed to the handler (it had returned)
+    std::string session_name;          // as given to Host
     std::string server_name;
     std::vector<SessionPeerStats> peers;  // accepted peers, by player id
     // 0 while hosting; for a hosting that has ended, its number among the
@@ -182,8 +200,9 @@ class SessionClient {
 
     virtual ~SessionClient() = default;
     // Connects and waits for the host's answer (at most `timeout_ms`):
-    // kSessionOk, kSessionRefused (refused, or closed before answering, as a
-    // host at its connection cap does) or kSessionNoHost (nothing answered).
+    // kSessionOk, kSessionRefused (refused, as a host with every place taken
+    // does, or closed before answering, as a host does to a handshake it
+    // gives up) or kSessionNoHost (nothing answered).
     // With a `session_name` only a host whose session has that name accepts;
     // without one (as the instructor panel connects) any host with the
     // application identifier does.
