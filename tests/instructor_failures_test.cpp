@@ -11,6 +11,7 @@
 #include "core/host_panel_services.h"
 #include "core/powerplant.h"
 #include "displays/head_up_guidance.h"
+#include "electrical_test_support.h"
 #include "instructor_link_support.h"
 #include "zu/simhost/aircraft_model.h"
 #include "zu/simhost/state_json.h"
@@ -191,13 +192,7 @@ TEST_F(InstructorFailures, SurfaceFailuresDriveTheControlsEveryPass) {
 // bus is off; an oil leak on engine 1 lights "#1 ENG OIL PRESS" once its
 // displayed pressure falls, with the engine still running.
 TEST_F(InstructorFailures, OilLeakLightsItsEnginesOilPressureCautionWhileItRuns) {
-    BatteryMasterSwitch.set(255);
-    MainBatterySwitch.set(255);
-    AuxBatterySwitch.set(255);
-    DcGenerator1Switch.set(255);
-    DcGenerator2Switch.set(255);
-    AcGenerator1Switch.set(255);
-    AcGenerator2Switch.set(255);
+    ElectricsSwitchesOn();
     simhost::AircraftModel& model = sim_->model();
     model.PlaceAirborne(3000.0, 160.0);
     Frames(150);
