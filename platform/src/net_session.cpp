@@ -773,15 +773,11 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
     // Worker thread: closes the oldest handshake of the address that holds
     // the most of them (of two such addresses, the one with the older).
     void ReplaceHandshake() {
-        addresses_.clear();
-        for (const auto& stream : waiting_) addresses_.push_back(stream->address);
-        std::sort(addresses_.begin(), addresses_.end());
+        CountAddresses(waiting_, [](const auto& stream) { return stream.get(); });
         std::shared_ptr<FrameStream> oldest;
         size_t most = 0;
         for (const auto& stream : waiting_) {
-            const auto [first, last] =
-                std::equal_range(addresses_.begin(), addresses_.end(), stream->address);
-            const auto held = static_cast<size_t>(last - first);
+            const size_t held = Held(stream->address);
             if (held > most || (held == most && stream->admitted < oldest->admitted)) {
                 most = held;
                 oldest = stream;
@@ -792,6 +788,21 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
         connections_.fetch_sub(1, std::memory_order_relaxed);
         handshakes_replaced_.fetch_add(1, std::memory_order_relaxed);
         oldest->Close();
+    }
+
+    // Worker thread: the addresses of `streams` (each given by `stream_of`),
+    // sorted into addresses_ so that Held can count them.
+    template <class Streams, class StreamOf>
+    void CountAddresses(const Streams& streams, StreamOf stream_of) {
+        addresses_.clear();
+        for (const auto& item : streams) addresses_.push_back(stream_of(item)->address);
+        std::sort(addresses_.begin(), addresses_.end());
+    }
+
+    // Worker thread: how many of the streams last counted come from `address`.
+    size_t Held(uint32_t address) const {
+        const auto [first, last] = std::equal_range(addresses_.begin(), addresses_.end(), address);
+        return static_cast<size_t>(last - first);
     }
 
     // Worker thread: the connect request did not come in time.
@@ -843,26 +854,18 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
         std::shared_ptr<FrameStream> quietest;
         {
             std::lock_guard<std::mutex> lock(players_mutex_);
-            addresses_.clear();
-            for (const auto& entry : players_) addresses_.push_back(entry.second->address);
-            std::sort(addresses_.begin(), addresses_.end());
-            const auto held = [this](uint32_t address) {
-                const auto [first, last] =
-                    std::equal_range(addresses_.begin(), addresses_.end(), address);
-                return static_cast<size_t>(last - first);
-            };
+            CountAddresses(players_, [](const auto& entry) { return entry.second.get(); });
             uint32_t busiest = 0;
             size_t most = 0;
-            for (auto run = addresses_.begin(); run != addresses_.end();) {
-                const auto next = std::upper_bound(run, addresses_.end(), *run);
-                const auto count = static_cast<size_t>(next - run);
-                if (*run != newcomer && count > most) {
-                    most = count;
-                    busiest = *run;
+            for (const auto& entry : players_) {
+                const uint32_t address = entry.second->address;
+                const size_t held = Held(address);
+                if (address != newcomer && held > most) {
+                    most = held;
+                    busiest = address;
                 }
-                run = next;
             }
-            if (most <= limits_.address_share || most <= held(newcomer) + 1) return false;
+            if (most <= limits_.address_share || most <= Held(newcomer) + 1) return false;
             for (const auto& entry : players_) {
                 const auto& stream = entry.second;
                 if (stream->address != busiest) continue;
