@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "form.h"
 #include "widgets.h"
@@ -245,20 +246,17 @@ void ShowHydraulics(Tform1& form) {
         shape->SetBrushColour(HydraulicShapeColour(group.State(tag - 1), selected));
         shape->SetSelected(selected);
     }
-    ShowReading(form.Hydraulics_N1_main_PSI_label,
-                PressureNumber(group.Value(zu::kHydValueSystem1Pressure)), kPsi);
-    ShowReading(form.Hydraulics_N2_main_PSI_label,
-                PressureNumber(group.Value(zu::kHydValueSystem2Pressure)), kPsi);
-    ShowReading(form.Hydraulics_N1_EGP_PSI_label,
-                PressureNumber(group.Value(zu::kHydValueEdp1Pressure)), kPsi);
-    ShowReading(form.Hydraulics_N2_EGP_PSI_label,
-                PressureNumber(group.Value(zu::kHydValueEdp2Pressure)), kPsi);
-    ShowReading(form.Hydraulics_N1_SBY_PSI_label,
-                PressureNumber(group.Value(zu::kHydValueStby1Pressure)), kPsi);
-    ShowReading(form.Hydraulics_N2_SBY_PSI_label,
-                PressureNumber(group.Value(zu::kHydValueStby2Pressure)), kPsi);
-    ShowReading(form.Hydraulics_N2_line_SBY_PSI_label,
-                PressureNumber(group.Value(zu::kHydValueStby2LinePressure)), kPsi);
+    const std::pair<QLabel*, int> pressures[] = {
+        {form.Hydraulics_N1_main_PSI_label, zu::kHydValueSystem1Pressure},
+        {form.Hydraulics_N2_main_PSI_label, zu::kHydValueSystem2Pressure},
+        {form.Hydraulics_N1_EGP_PSI_label, zu::kHydValueEdp1Pressure},
+        {form.Hydraulics_N2_EGP_PSI_label, zu::kHydValueEdp2Pressure},
+        {form.Hydraulics_N1_SBY_PSI_label, zu::kHydValueStby1Pressure},
+        {form.Hydraulics_N2_SBY_PSI_label, zu::kHydValueStby2Pressure},
+        {form.Hydraulics_N2_line_SBY_PSI_label, zu::kHydValueStby2LinePressure}};
+    for (const auto& [label, index] : pressures) {
+        ShowReading(label, PressureNumber(group.Value(index)), kPsi);
+    }
     const bool isolated = group.Value(zu::kHydValueReservoir2Isolation) != 0.0f;
     SetVisible(form.N2_RSV_pipe_shape_closed, isolated);
     SetVisible(form.N2_RSV_pipe_shape_open, !isolated);
