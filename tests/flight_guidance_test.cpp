@@ -163,8 +163,8 @@ class FlightGuidanceFlight : public testing::Test {
         ASSERT_NO_FATAL_FAILURE(StartLinkedModule(*sim_));
         ElectricsEnginesRunning();
         ASSERT_NO_FATAL_FAILURE(Airborne(altitude, speed));
-        ASSERT_TRUE(Until([] { return FlightLoadCounter >= kFlightLoadDone; }, 30.0));
-        ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
+        ASSERT_TRUE(Until([] { return FlightLoadCounter > 240; }, 30.0));
+        ASSERT_EQ(FlightLoadCounter, 241);  // done, not 250 (no saved state)
     }
 
     TempDir tmp_;
