@@ -352,8 +352,9 @@ def skip_brackets(text, i, open_ch="[", close_ch="]"):
             return i
 
 
-def enclosing_call(text, pos):
-    """Name of the function whose argument list holds pos, and the argument index."""
+def enclosing_list(text, pos):
+    """The bracket that opens the list holding pos, the argument index in it
+    and where the bracket stands; (None, 0, -1) when a statement ends first."""
     depth, arg = 0, 0
     i = pos - 1
     while i >= 0:
@@ -362,39 +363,32 @@ def enclosing_call(text, pos):
             depth += 1
         elif c in "([{":
             if depth == 0:
-                if c != "(":
-                    return None, 0
-                m = re.search(r"(" + IDENT + r")\s*(?:<[^<>]*>)?\s*$", text[max(0, i - 80):i])
-                return (m.group(1) if m else None), arg
+                return c, arg, i
             depth -= 1
         elif c == "," and depth == 0:
             arg += 1
         elif c == ";" and depth == 0:
-            return None, 0
+            break
         i -= 1
-    return None, 0
+    return None, 0, -1
+
+
+def enclosing_call(text, pos):
+    """Name of the function whose argument list holds pos, and the argument index."""
+    opener, arg, i = enclosing_list(text, pos)
+    if opener != "(":
+        return None, 0
+    m = re.search(r"(" + IDENT + r")\s*(?:<[^<>]*>)?\s*$", text[max(0, i - 80):i])
+    return (m.group(1) if m else None), arg
 
 
 def enclosing_brace_type(text, pos):
-    depth, arg = 0, 0
-    i = pos - 1
-    while i >= 0:
-        c = text[i]
-        if c in ")]}":
-            depth += 1
-        elif c in "([{":
-            if depth == 0:
-                if c != "{":
-                    return None
-                m = re.search(r"(" + IDENT + r")\s*$", text[max(0, i - 80):i])
-                return (m.group(1), arg) if m else None
-            depth -= 1
-        elif c == "," and depth == 0:
-            arg += 1
-        elif c == ";" and depth == 0:
-            return None
-        i -= 1
-    return None
+    """Type named before the braces whose list holds pos, and the index."""
+    opener, arg, i = enclosing_list(text, pos)
+    if opener != "{":
+        return None
+    m = re.search(r"(" + IDENT + r")\s*$", text[max(0, i - 80):i])
+    return (m.group(1), arg) if m else None
 
 
 class Use:
