@@ -306,7 +306,7 @@ TEST_F(FlightGuidanceFlight, AFlightSavedInAnIasClimbHoldsItsSpeedOnceLoaded) {
     sim_->model().SetThrottleLever(0, 1.0);
     sim_->model().SetThrottleLever(1, 1.0);
     EXPECT_EQ(FGC_comp_AP1_engaged, 1);
-    EXPECT_EQ(FGC_comp_AP1_vertical_mode, kVertIas);
+    EXPECT_EQ(FGC_comp_AP1_vertical_mode, 3);  // indicated airspeed
     Seconds(90);
     EXPECT_EQ(FgcIasTarget, 150);
     for (int i = 0; i < 20; ++i) {
@@ -336,7 +336,7 @@ TEST_F(FlightGuidanceFlight, AFlightSavedInAVsClimbHoldsItsClimbOnceLoaded) {
     sim_->model().SetThrottleLever(0, 1.0);
     sim_->model().SetThrottleLever(1, 1.0);
     EXPECT_EQ(FGC_comp_AP1_engaged, 1);
-    EXPECT_EQ(FGC_comp_AP1_vertical_mode, kVertVs);
+    EXPECT_EQ(FGC_comp_AP1_vertical_mode, 2);  // vertical speed
     Seconds(40);
     EXPECT_EQ(FgcVsTarget, 1000.0f);
     for (int i = 0; i < 10; ++i) {

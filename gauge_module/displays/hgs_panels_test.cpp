@@ -257,9 +257,7 @@ class HgsClicks : public HgsPanels {
     void SetUp() override {
         HgsPanels::SetUp();
         ASSERT_NO_FATAL_FAILURE(audio_.Start());
-        ASSERT_NO_FATAL_FAILURE(audio_.Load(&SoundSet[kSoundClickTiny], "click_tiny.wav"));
-        ASSERT_NO_FATAL_FAILURE(
-            audio_.Load(&SoundSet[kSoundClickSwitchSmall], "click_switch_small.wav"));
+        ASSERT_NO_FATAL_FAILURE(audio_.LoadSoundSet({"click_tiny.wav", "click_switch_small.wav"}));
     }
     void TearDown() override {
         audio_.Stop();
@@ -276,10 +274,9 @@ class HgsClicks : public HgsPanels {
     static void EveryKey(const gauge::MouseRect* rects, const char* panel) {
         for (int r = 1; rects[r].kind != gauge::MouseRectKind::End; ++r) {
             const gauge::MouseRect& rect = rects[r];
-            click_test::LoopbackClicks::ExpectSecondPressRestarts(
-                SoundSet[kSoundClickTiny], [&](int) { rect.handler(nullptr, rect.mouse_flags); },
+            click_test::LoopbackClicks::ExpectClickFromTheStart(
+                "click_tiny.wav", 1333, [&](int) { rect.handler(nullptr, rect.mouse_flags); },
                 std::string(panel) + " key " + std::to_string(r));
-            EXPECT_EQ(click_test::LoopbackClicks::Pan(SoundSet[kSoundClickTiny]), 1333);
         }
     }
     click_test::LoopbackClicks audio_;
@@ -292,8 +289,8 @@ TEST_F(HgsClicks, EveryKeyAndTheHudSwitchClickOnceFromTheStart) {
     EveryKey(RASU_VC_panelMouseRect, "RASU VC");
     // The touch knob clicks on each step: sector 1 then 2, from sector 0.
     RasuTouchSector = 0;
-    click_test::LoopbackClicks::ExpectSecondPressRestarts(
-        SoundSet[kSoundClickTiny],
+    click_test::LoopbackClicks::ExpectClickFromTheStart(
+        "click_tiny.wav", 1333,
         [](int press) {
             const gauge::MouseRect& rect = RASU_panel_touchMouseRect[1 + 1 + press];
             rect.handler(nullptr, rect.mouse_flags);
@@ -301,10 +298,9 @@ TEST_F(HgsClicks, EveryKeyAndTheHudSwitchClickOnceFromTheStart) {
         "RASU touch sectors");
     // The HUD switch: its own click, on the other pan.
     const gauge::MouseRect& hud = HGS_HUD_switchMouseRect[1];
-    click_test::LoopbackClicks::ExpectSecondPressRestarts(
-        SoundSet[kSoundClickSwitchSmall], [&](int) { hud.handler(nullptr, hud.mouse_flags); },
+    click_test::LoopbackClicks::ExpectClickFromTheStart(
+        "click_switch_small.wav", 341, [&](int) { hud.handler(nullptr, hud.mouse_flags); },
         "HUD switch");
-    EXPECT_EQ(click_test::LoopbackClicks::Pan(SoundSet[kSoundClickSwitchSmall]), 341);
 }
 
 }  // namespace

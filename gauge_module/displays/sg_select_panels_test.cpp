@@ -122,7 +122,7 @@ class SgSelClicks : public SgSelTest {
     void SetUp() override {
         SgSelTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(audio_.Start());
-        ASSERT_NO_FATAL_FAILURE(audio_.Load(&SoundSet[kSoundClickTiny], "click_tiny.wav"));
+        ASSERT_NO_FATAL_FAILURE(audio_.LoadSoundSet({"click_tiny.wav"}));
     }
     void TearDown() override {
         audio_.Stop();
@@ -135,11 +135,10 @@ TEST_F(SgSelClicks, EveryKeyClicksOnceFromTheStart) {
     for (const gauge::MouseRect* rects : {VSI1_SELMouseRect, VSI2_SELMouseRect}) {
         for (int r = 1; r <= 3; ++r) {
             const gauge::MouseRect& rect = rects[r];
-            click_test::LoopbackClicks::ExpectSecondPressRestarts(
-                SoundSet[kSoundClickTiny], [&](int) { rect.handler(nullptr, rect.mouse_flags); },
+            click_test::LoopbackClicks::ExpectClickFromTheStart(
+                "click_tiny.wav", -333, [&](int) { rect.handler(nullptr, rect.mouse_flags); },
                 std::string(rects == VSI1_SELMouseRect ? "side 1" : "side 2") + " key " +
                     std::to_string(r));
-            EXPECT_EQ(click_test::LoopbackClicks::Pan(SoundSet[kSoundClickTiny]), -333);
         }
     }
 }

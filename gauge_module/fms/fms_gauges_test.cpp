@@ -69,7 +69,7 @@ class FmsKeyClick : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(audio_.Start());
-        ASSERT_NO_FATAL_FAILURE(audio_.Load(&Click(), "click_switch_small.wav"));
+        ASSERT_NO_FATAL_FAILURE(audio_.LoadSoundSet({"click_switch_small.wav"}));
         powered_ = FmsPowered;
     }
     void TearDown() override {
@@ -78,33 +78,19 @@ class FmsKeyClick : public ::testing::Test {
         FmsFunctionKey.store(0);
         FmsPowered = powered_;
     }
-    static SoundObject& Click() { return SoundSet[kSoundClickSwitchSmall]; }
-    static bool Playing() { return click_test::LoopbackClicks::Playing(Click()); }
-    static uint32_t Position() { return click_test::LoopbackClicks::Position(Click()); }
-    static void Render(uint32_t frames) { click_test::LoopbackClicks::Render(frames); }
     click_test::LoopbackClicks audio_;
     uint8_t powered_ = 0;
 };
 
 TEST_F(FmsKeyClick, EveryKeyClicksFromTheStartAtItsPanPoweredOrNot) {
-    FmsPowered = 0;
-    FmsKeyPress(11);  // A, on a dead unit
-    ASSERT_TRUE(Playing());
-    EXPECT_EQ(click_test::LoopbackClicks::Pan(Click()), 682);
-    // Half-way through the click the next key starts it again.
-    Render(2000);
-    ASSERT_TRUE(Playing());
-    ASSERT_GT(Position(), 0u);
-    FmsPowered = 1;
-    FmsKeyPress(12);  // B
-    EXPECT_EQ(Position(), 0u);
-    EXPECT_TRUE(Playing());
-    // So the second click is heard whole: it still sounds where the first,
-    // left to run on, would have ended.
-    Render(3000);
-    EXPECT_TRUE(Playing());
-    Render(2000);
-    EXPECT_FALSE(Playing());
+    // A on a dead unit, then, half-way through its click, B on a live one.
+    click_test::LoopbackClicks::ExpectClickFromTheStart(
+        "click_switch_small.wav", 682,
+        [](int press) {
+            FmsPowered = static_cast<uint8_t>(press);
+            FmsKeyPress(11 + press);
+        },
+        "A then B");
 }
 
 }  // namespace
