@@ -505,8 +505,10 @@ TEST_F(InstructorLinkBounds, SixtyFourPollingPanelsFromAsManyAddressesHoldEveryP
     const InstructorMessage m = LinkRequest(kInstructorDataRequest, kInstructorGroupAvionics);
     for (int step = 0; step < 4; ++step) {
         ASSERT_NO_FATAL_FAILURE(Advance(std::chrono::seconds(10)));
+        // Counted before sending: the network thread takes them in at once.
+        const uint32_t total = Received() + 64;
         for (auto& panel : panels) ASSERT_TRUE(panel->Frame(&m, sizeof m));
-        ASSERT_NO_FATAL_FAILURE(Deliver(Received() + 64));
+        ASSERT_NO_FATAL_FAILURE(Deliver(total));
     }
     LinkClient late;
     EXPECT_EQ(late.Connect(Port()), platform::kSessionRefused);
