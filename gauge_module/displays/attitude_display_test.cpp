@@ -320,7 +320,7 @@ TEST_F(AttitudeSteps, FmaTextsHighlightsAndEngageMessages) {
     FGC_comp_AP1_lateral_mode = 1;
     FGC_comp_AP1_vertical_mode = 1;
     Id809BlankCountdown[0] = 5;
-    FgcMessageState1.upper_time = 3;
+    FgcMessageState1.lower_time = 8;  // "AP ENG" is a lower-line message
     FGC_comp_AP1_engaged = 1;
     std::strcpy(FgcMessageLines[1], "AP ENG");
     Record([](AttitudeSteps& t) { EadiFmaDraw(t.rec, t.set); });
