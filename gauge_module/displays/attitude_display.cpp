@@ -406,14 +406,18 @@ void EadiSpeedScaleDraw(platform::DrawContext* dc, int side) {
     }
 }
 
+// The transferred attitude's legend in yellow; the step leaves the text
+// colour white, drawn or not.
 void EadiAttSourceDraw(platform::DrawContext* dc, int side) {
     platform::DrawSelectObject(dc, Font(2));
     const bool side1 = DisplayFormatFlags1[2] != 0;
     const bool side2 = DisplayControlState2.Transfer[2] != 0;
-    if (!EadiAttitudeAvailable(side) || !(side1 || side2)) return;
-    const bool own = side == 0 ? side1 : side2;
-    const char* label = side == 0 ? (own ? "ATT2" : "ATT1") : (own ? "ATT1" : "ATT2");
-    Text(dc, 2, kEfisYellow, 32, 7, label, 4);
+    if (EadiAttitudeAvailable(side) && (side1 || side2)) {
+        const bool own = side == 0 ? side1 : side2;
+        const char* label = side == 0 ? (own ? "ATT2" : "ATT1") : (own ? "ATT1" : "ATT2");
+        Text(dc, 2, kEfisYellow, 32, 7, label, 4);
+    }
+    platform::DrawSetTextColour(dc, DimColour(EfisPalette[kEfisWhite]));
 }
 
 void EadiSgSourceDraw(platform::DrawContext* dc, int side) {
@@ -481,12 +485,11 @@ void EadiFmaDraw(platform::DrawContext* dc, const EadiSet& set) {
     if (FGC_comp_AP1_vertical_armed_mode_2 != 5) {
         Text(dc, 1, kEfisCyan, 110, -1, fma.vertical_armed2, 20);
     }
-    // 2. Lateral active, green, boxed while newly captured.
+    // 2. Lateral active, green, unless the lateral mode is 7; its box while
+    // newly captured, whatever the mode.
     const int32_t lateral_n = static_cast<int32_t>(strnlen(fma.lateral, 20));
-    if (FGC_comp_AP1_lateral_mode != 7) {
-        Text(dc, 1, kEfisGreen, 53, -1, fma.lateral, 20);
-        if (Id809BlankCountdown[1] != 0 && lateral_n > 0) FmaBox(dc, 44, lateral_n, bottom);
-    }
+    if (FGC_comp_AP1_lateral_mode != 7) Text(dc, 1, kEfisGreen, 53, -1, fma.lateral, 20);
+    if (Id809BlankCountdown[1] != 0 && lateral_n > 0) FmaBox(dc, 44, lateral_n, bottom);
     // 3. Vertical active: yellow in go-around.
     const EfisColour vertical = FgcState != 0 ? kEfisYellow : kEfisGreen;
     if (FGC_comp_AP1_vertical_mode == 2) {
