@@ -29,6 +29,7 @@
 #include "core/settings_file.h"
 #include "core/sound_objects.h"
 #include "core/systems_tick.h"
+#include "displays/efis_resources.h"
 #include "e2e_support.h"
 #include "electrical_test_support.h"
 #include "instruments/vor_control_heads.h"
@@ -481,6 +482,52 @@ void TuneReceivers(double mhz, double course) {
             static_cast<int32_t>(std::lround(mhz * 100.0));
     }
     NavSources[kNavVor1].course = course;
+}
+
+// The AP engaged by its button in the air: for as long as the ID809 panel
+// shows "AP ENG", the pilot's attitude display draws it too, dark green
+// (0x008000 dimmed to the displays' brightness) at (150, 100); both drop it
+// together once its time has run.
+TEST_F(FlightGuidanceFlight, ApEngShowsOnTheAttitudeDisplayWhileTheId809PanelShowsIt) {
+    ASSERT_NO_FATAL_FAILURE(Airborne(3000, 160));
+    const auto panel_shows = [this] {
+        for (const simhost::ElementState& e : sim_->FindGauge("ID809a_Panel")->elements) {
+            if (e.type == gauge::ElementType::String && !e.hidden && e.text == "AP ENG") {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto display_shows = [this] {
+        const simhost::GaugeInstance* vsi = sim_->FindGauge("VSI1");
+        for (const platform::DrawTextEntry& t : vsi->surfaces.front()->texts) {
+            if (std::string(t.text) == "AP ENG") {
+                EXPECT_EQ(t.x, 150);
+                EXPECT_EQ(t.y, 100);
+                EXPECT_EQ(t.colour, DimColour(0x008000));
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_NO_FATAL_FAILURE(Command("click Autopilot 1"));
+    int both = 0, panel_only = 0, display_only = 0;
+    for (int i = 0; i < 3 * 30; ++i) {
+        sim_->RunFrame();
+        const bool panel = panel_shows();
+        const bool display = display_shows();
+        both += panel && display;
+        panel_only += panel && !display;
+        display_only += display && !panel;
+    }
+    EXPECT_EQ(FGC_comp_AP1_engaged, 1);
+    // 8 passes of 64 ms: about 15 frames at 30 a second.
+    EXPECT_GE(both, 12);
+    EXPECT_LE(panel_only, 1);
+    EXPECT_LE(display_only, 1);
+    // Gone from both and not back.
+    EXPECT_FALSE(panel_shows());
+    EXPECT_FALSE(display_shows());
 }
 
 TEST_F(FlightGuidanceFlight, CapturesAndTracksAVorCourse) {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/ahrs.h"
 #include "core/air_data.h"
@@ -17,9 +19,11 @@
 #include "core/systems_tick.h"
 #include "e2e_support.h"
 #include "electrical_test_support.h"
+#include "instructor_link_support.h"
 #include "instruments/adf_control_heads.h"
 #include "module_state.h"
 #include "zu/simhost/aircraft_model.h"
+#include "zu/simhost/scenario.h"
 #include "zu/simhost/simulator.h"
 #include "zu/simhost/state_json.h"
 
@@ -152,6 +156,111 @@ TEST_F(FlightInstrumentsFlight, UnpoweredReceiversKeepTheirFrequencies) {
     for (const auto& w : state["fsuipc"]["writes"]) {
         EXPECT_NE(w["offset"].get<uint32_t>(), 0x034Cu) << w.dump();
     }
+}
+
+// The altitude alert sounds where the altimeters stand. The pilots'
+// altimeters here are the touch gauges (neither keeps the other side
+// current), so with both essential buses failed from the instructor link
+// their pointers stand still while the aircraft climbs; the alert, 1000 ft
+// from the selected altitude, waits for them.
+class AltitudeAlertFlight : public testing::Test {
+  protected:
+    void SetUp() override {
+        RestoreLoadedModuleState();
+        NetServerPort = FreeTcpPort();
+        aircraft_ = CopySampleAircraft(tmp_.path());
+        WriteFile(tmp_.path() / "panel.cfg",
+                  "[Window00]\n"
+                  "gauge00=ZeveridUvo!maingauge, 0, 0, 25\n"
+                  "gauge01=ZeveridUvo!Altimeter1_touch, 25, 0, 124\n"
+                  "gauge02=ZeveridUvo!Altimeter2_touch, 149, 0, 124\n");
+        SimulatorConfig cfg;
+        cfg.aircraft_dir = aircraft_;
+        cfg.panel_file = tmp_.path() / "panel.cfg";
+        sim_ = std::make_unique<Simulator>(cfg);
+        ASSERT_NO_FATAL_FAILURE(StartLinkedModule(*sim_));
+        ElectricsEnginesRunning();
+    }
+    void TearDown() override {
+        if (sim_) sim_->Stop();
+        RestoreLoadedModuleState();
+        NetServerPort = 2660;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) sim_->RunFrame();
+    }
+    void Command(const std::string& command) {
+        simhost::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(simhost::Scenario::Parse("at 0 " + command + "\n", "test", &scenario, &error))
+            << error;
+        simhost::ScenarioContext ctx{*sim_, nullptr};
+        for (const simhost::ScenarioResult& r : scenario.RunDue(ctx, 1e9)) {
+            ASSERT_TRUE(r.ok) << command << ": " << r.message;
+        }
+    }
+    // Frames the altitude alert started playing on, from frame `from` on.
+    std::vector<uint64_t> AlertsSince(uint64_t from) const {
+        std::vector<uint64_t> frames;
+        for (const platform::AudioEvent& e : sim_->SoundEvents()) {
+            if (e.frame >= from && e.kind == platform::AudioEventKind::Play &&
+                std::string(e.label).ends_with("alt_warn.wav")) {
+                frames.push_back(e.frame);
+            }
+        }
+        return frames;
+    }
+    double Pointer(const char* gauge) const {
+        const nlohmann::json state = nlohmann::json::parse(simhost::BuildStateJson(*sim_, nullptr));
+        for (const auto& g : state["gauges"]) {
+            if (g["name"] != gauge) continue;
+            for (const auto& e : g["elements"]) {
+                if (e["type"] == "needle" && !e["hidden"].get<bool>()) return e["angle"];
+            }
+        }
+        ADD_FAILURE() << "no pointer on " << gauge;
+        return 0.0;
+    }
+
+    TempDir tmp_;
+    std::filesystem::path aircraft_;
+    std::unique_ptr<Simulator> sim_;
+};
+
+TEST_F(AltitudeAlertFlight, TheAlertWaitsForAltimetersFrozenWithoutPower) {
+    Frames(10);
+    sim_->model().PlaceAirborne(3000, 160);
+    AIRDATA_comp_selected_alt = 5000;
+    Frames(300);  // the altimeters have wound up to 3000 ft
+    ASSERT_NEAR(AltimeterShownAltitude1, 3000, 100);
+    ASSERT_NEAR(AltimeterShownAltitude2, 3000, 100);
+    ASSERT_NO_FATAL_FAILURE(Command("instructor 5 0 255"));  // left essential bus
+    ASSERT_NO_FATAL_FAILURE(Command("instructor 5 1 255"));  // right essential bus
+    Frames(10);
+    ASSERT_EQ(BusPowered.get(kPoweredLeftEssential), 0);
+    ASSERT_EQ(BusPowered.get(kPoweredRightEssential), 0);
+    ASSERT_NE(BusPowered.get(kPoweredLeftMainDc), 0);  // the alert's own power
+    const double pointer1 = Pointer("Altimeter1_touch");
+    const double pointer2 = Pointer("Altimeter2_touch");
+
+    // 4000 ft, 1000 below the selected altitude: the altimeters still show
+    // 3000, and for the next 10 s no alert sounds.
+    sim_->model().PlaceAirborne(4000, 160);
+    const uint64_t climbed = sim_->frame();
+    Frames(10 * 30);
+    EXPECT_EQ(AlertsSince(climbed), std::vector<uint64_t>{});
+    EXPECT_EQ(Pointer("Altimeter1_touch"), pointer1);
+    EXPECT_EQ(Pointer("Altimeter2_touch"), pointer2);
+
+    // Power back (at 4000 ft again): the altimeters wind up 25 ft a frame
+    // and, as they reach 4000 ft, the alert sounds.
+    sim_->model().PlaceAirborne(4000, 160);
+    ASSERT_NO_FATAL_FAILURE(Command("instructor 5 0 0"));
+    ASSERT_NO_FATAL_FAILURE(Command("instructor 5 1 0"));
+    const uint64_t restored = sim_->frame();
+    Frames(5 * 30);
+    EXPECT_FALSE(AlertsSince(restored).empty());
+    EXPECT_NEAR(AltimeterShownAltitude1, 4000, 100);
 }
 
 }  // namespace

@@ -304,9 +304,11 @@ void AdvisoryLines() {
     WindComponents();
 }
 
+// How far the side's altimeter stands from the selected altitude: the
+// altitude the altimeter shows, so the alert agrees with what the pilot reads.
 double AltitudeDeviation(int side) {
-    const double alt = side == 0 ? BaroAltitude1 : BaroAltitude2;
-    return std::fabs(alt - AIRDATA_comp_selected_alt);
+    const int32_t shown = side == 0 ? AltimeterShownAltitude1 : AltimeterShownAltitude2;
+    return std::fabs(static_cast<double>(shown) - AIRDATA_comp_selected_alt);
 }
 
 void AltitudeAlert() {

@@ -286,6 +286,13 @@ void FmaBox(platform::DrawContext* dc, int32_t x, int32_t n, int32_t bottom) {
     Box(dc, x, -1, x + 3 * n, bottom);
 }
 
+// Side 1's engage messages can show: an upper-line message (its code or
+// time) or a lower-line one ("AP ENG" lives on the lower line) is running.
+bool EngageMessageTimeRuns() {
+    return FgcMessageState1.code.load(std::memory_order_relaxed) != 0 ||
+           FgcMessageState1.upper_time != 0 || FgcMessageState1.lower_time != 0;
+}
+
 void DrawEngageMessages(platform::DrawContext* dc) {
     if (FgcFlags1[0] != 0) {
         Text(dc, 1, kEfisWhite, 147, 100, "TCS ENG", 7);
@@ -399,14 +406,18 @@ void EadiSpeedScaleDraw(platform::DrawContext* dc, int side) {
     }
 }
 
+// The transferred attitude's legend in yellow; the step leaves the text
+// colour white, drawn or not.
 void EadiAttSourceDraw(platform::DrawContext* dc, int side) {
     platform::DrawSelectObject(dc, Font(2));
     const bool side1 = DisplayFormatFlags1[2] != 0;
     const bool side2 = DisplayControlState2.Transfer[2] != 0;
-    if (!EadiAttitudeAvailable(side) || !(side1 || side2)) return;
-    const bool own = side == 0 ? side1 : side2;
-    const char* label = side == 0 ? (own ? "ATT2" : "ATT1") : (own ? "ATT1" : "ATT2");
-    Text(dc, 2, kEfisYellow, 32, 7, label, 4);
+    if (EadiAttitudeAvailable(side) && (side1 || side2)) {
+        const bool own = side == 0 ? side1 : side2;
+        const char* label = side == 0 ? (own ? "ATT2" : "ATT1") : (own ? "ATT1" : "ATT2");
+        Text(dc, 2, kEfisYellow, 32, 7, label, 4);
+    }
+    platform::DrawSetTextColour(dc, DimColour(EfisPalette[kEfisWhite]));
 }
 
 void EadiSgSourceDraw(platform::DrawContext* dc, int side) {
@@ -474,12 +485,11 @@ void EadiFmaDraw(platform::DrawContext* dc, const EadiSet& set) {
     if (FGC_comp_AP1_vertical_armed_mode_2 != 5) {
         Text(dc, 1, kEfisCyan, 110, -1, fma.vertical_armed2, 20);
     }
-    // 2. Lateral active, green, boxed while newly captured.
+    // 2. Lateral active, green, unless the lateral mode is 7; its box while
+    // newly captured, whatever the mode.
     const int32_t lateral_n = static_cast<int32_t>(strnlen(fma.lateral, 20));
-    if (FGC_comp_AP1_lateral_mode != 7) {
-        Text(dc, 1, kEfisGreen, 53, -1, fma.lateral, 20);
-        if (Id809BlankCountdown[1] != 0 && lateral_n > 0) FmaBox(dc, 44, lateral_n, bottom);
-    }
+    if (FGC_comp_AP1_lateral_mode != 7) Text(dc, 1, kEfisGreen, 53, -1, fma.lateral, 20);
+    if (Id809BlankCountdown[1] != 0 && lateral_n > 0) FmaBox(dc, 44, lateral_n, bottom);
     // 3. Vertical active: yellow in go-around.
     const EfisColour vertical = FgcState != 0 ? kEfisYellow : kEfisGreen;
     if (FGC_comp_AP1_vertical_mode == 2) {
@@ -494,11 +504,7 @@ void EadiFmaDraw(platform::DrawContext* dc, const EadiSet& set) {
     const int32_t vertical_n = static_cast<int32_t>(strnlen(fma.vertical, 20));
     if (Id809BlankCountdown[0] != 0 && vertical_n > 0) FmaBox(dc, 127, vertical_n, bottom);
     // 5. Engage messages while no marker shows.
-    if ((FgcMessageState1.code.load(std::memory_order_relaxed) != 0 ||
-         FgcMessageState1.upper_time != 0) &&
-        MarkerBeacons == 0) {
-        DrawEngageMessages(dc);
-    }
+    if (EngageMessageTimeRuns() && MarkerBeacons == 0) DrawEngageMessages(dc);
 }
 
 void EadiTestDraw(platform::DrawContext* dc, int side) {
@@ -619,9 +625,7 @@ void EadiInputsKeyAdd(RepaintKeyBuilder& key, int side) {
     // countdowns run, the engage messages while either message time runs.
     key.Add(FgcSide1.fma);
     key.Pack(FgcState != 0, FgcFlags1[0], Id809BlankCountdown[0] != 0, Id809BlankCountdown[1] != 0,
-             FgcMessageState1.code.load(std::memory_order_relaxed) != 0 ||
-                 FgcMessageState1.upper_time != 0,
-             RadioAltTestCountdown[side != 0 ? 1 : 0] != 0);
+             EngageMessageTimeRuns(), RadioAltTestCountdown[side != 0 ? 1 : 0] != 0);
     key.Pack(FGC_comp_AP1_engaged, FGC_comp_AP1_lateral_armed_mode);
     key.Pack(FGC_comp_AP1_vertical_armed_mode_1, FGC_comp_AP1_vertical_armed_mode_2);
     key.Add(FgcMessageLines);

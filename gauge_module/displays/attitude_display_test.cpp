@@ -320,7 +320,7 @@ TEST_F(AttitudeSteps, FmaTextsHighlightsAndEngageMessages) {
     FGC_comp_AP1_lateral_mode = 1;
     FGC_comp_AP1_vertical_mode = 1;
     Id809BlankCountdown[0] = 5;
-    FgcMessageState1.upper_time = 3;
+    FgcMessageState1.lower_time = 8;  // "AP ENG" is a lower-line message
     FGC_comp_AP1_engaged = 1;
     std::strcpy(FgcMessageLines[1], "AP ENG");
     Record([](AttitudeSteps& t) { EadiFmaDraw(t.rec, t.set); });
@@ -340,6 +340,13 @@ TEST_F(AttitudeSteps, FmaTextsHighlightsAndEngageMessages) {
     EXPECT_TRUE(HasText("VS", 140, -2));
     EXPECT_TRUE(HasText("I", 150, 105));
     FGC_comp_AP1_engaged = 0;
+    // Lateral mode 7 hides the lateral field but not its box while the
+    // countdown runs: "HDG" is 3 characters, the box 44..53.
+    FGC_comp_AP1_lateral_mode = 7;
+    Id809BlankCountdown[1] = 5;
+    Record([](AttitudeSteps& t) { EadiFmaDraw(t.rec, t.set); });
+    EXPECT_FALSE(HasText("HDG", 53, -1));
+    EXPECT_TRUE(HasCall(platform::DrawOp::LineTo, {44, -1, 53, -1}));
 }
 
 TEST_F(AttitudeSteps, SourceLegendsNameTheOtherSide) {
@@ -351,9 +358,23 @@ TEST_F(AttitudeSteps, SourceLegendsNameTheOtherSide) {
     });
     EXPECT_TRUE(HasText("2", 38, 53));  // side 2's own byte is clear
     EXPECT_TRUE(HasText("ATT2", 32, 7));
-    Ahrs2.valid[0] = 1;  // no attitude: no legend
-    Record([](AttitudeSteps& t) { EadiAttSourceDraw(t.rec, 1); });
-    EXPECT_EQ(platform::DrawTextCount(rec), 0);
+    // The yellow legend leaves the text colour white for what follows.
+    const uint32_t white = DimColour(0xFFFFFF);
+    Record([](AttitudeSteps& t) {
+        EadiAttSourceDraw(t.rec, 1);
+        platform::DrawTextOut(t.rec, 0, 0, "x", 1);
+    });
+    ASSERT_EQ(platform::DrawTextCount(rec), 2);
+    EXPECT_EQ(platform::DrawTexts(rec)[0].colour, DimColour(0x00FFFF));  // yellow
+    EXPECT_EQ(platform::DrawTexts(rec)[1].colour, white);
+    Ahrs2.valid[0] = 1;  // no attitude: no legend, and white all the same
+    Record([](AttitudeSteps& t) {
+        platform::DrawSetTextColour(t.rec, DimColour(0x00FFFF));
+        EadiAttSourceDraw(t.rec, 1);
+        platform::DrawTextOut(t.rec, 0, 0, "x", 1);
+    });
+    ASSERT_EQ(platform::DrawTextCount(rec), 1);
+    EXPECT_EQ(platform::DrawTexts(rec)[0].colour, white);
     Ahrs2.valid[0] = 0;
 }
 

@@ -123,7 +123,7 @@ void ResetUnpowered() {
 void WarmUp() {
     WxRadarRecord& s = WxRadarState;
     s.warm_up_countdown = std::max(0, s.warm_up_countdown - 1);
-    RedrawRequest.store(1, std::memory_order_relaxed);
+    RedrawRequest.store(255, std::memory_order_relaxed);
     s.display_mode = kWxModeWarmUp;
     if (s.selected_mode > 1) s.wait = 1;
 }
@@ -548,7 +548,7 @@ bool CountTest() {
     int32_t& c = WxRadarState.test_countdown;
     if (c <= 0) return false;
     c = std::max(0, c - 1);
-    RedrawRequest.store(1, std::memory_order_relaxed);
+    RedrawRequest.store(255, std::memory_order_relaxed);
     return true;
 }
 
@@ -1164,7 +1164,6 @@ void WxDisplayCallback(gauge::GaugeHeader* gauge, int32_t service, uintptr_t) {
         case gauge::kServiceInstall:
             gScreen.header = gauge;
             gScreen.setup_pending = true;
-            ArmRefresh(kRefreshRadios);
             break;
         case kServiceInitialise:
             gScreen.header = gauge;

@@ -10,6 +10,7 @@
 #include "core/electrical_system.h"
 #include "core/fsuipc_data_exchange.h"
 #include "core/host_panel_services.h"
+#include "core/module_frame.h"
 #include "core/systems_tick.h"
 #include "displays/efis_display_gauges.h"
 #include "displays/efis_resources.h"
@@ -525,6 +526,31 @@ TEST_F(WeatherRadarScreen, TestArcsForTenFramesLabelsThroughout) {
     const auto quiet = Legends();
     EXPECT_FALSE(Has(quiet, "80"));
     EXPECT_TRUE(Has(quiet, "SBY"));
+}
+
+// The warm-up and the test's arcs raise the module's changed byte to 255,
+// as every other step does; the screen's install arms no refresh of its
+// own (the main gauge's install arms the groups).
+TEST_F(WeatherRadarScreen, WarmUpAndTestRaiseTheChangedByteTheInstallArmsNoRefresh) {
+    PowerRadar(true);
+    RedrawRequest.store(0);
+    Ticks(1);
+    ASSERT_EQ(WxRadarState.display_mode, kWxModeWarmUp);
+    EXPECT_EQ(RedrawRequest.load(), 255);
+    RedrawRequest.store(0);
+    WxRadarState.display_mode = kWxModeTest;
+    WxRadarState.test_countdown = 2;
+    ScanLineCalls();
+    EXPECT_EQ(RedrawRequest.load(), 255);
+
+    const int32_t refresh = RefreshCountdown[1];
+    RefreshCountdown[1] = 0;
+    gauge::GaugeHeader header{};
+    WxDisplayCallback(&header, gauge::kServiceInstall, 0);
+    EXPECT_EQ(RefreshCountdown[1], 0);
+    WxDisplayCallback(&header, gauge::kServiceKill, 0);
+    RefreshCountdown[1] = refresh;
+    RedrawRequest.store(0);
 }
 
 TEST_F(WeatherRadarScreen, LegendsNameTheModeWaitVarAndTarget) {
