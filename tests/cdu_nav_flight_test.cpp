@@ -1,11 +1,14 @@
 // End to end: a direct-to made on the CDU's DIRECT page is flown by the
 // autopilot in NAV with the FMS as its source; at the fix the TO leg
-// advances and the aircraft turns onto the next leg. The module is linked
-// into the test; the CDU's keys are deposited as its keyboard gauge does.
+// advances and the aircraft turns onto the next leg. The navigation display
+// drops the FMS's distance and deviation for good once the FMS bus fails or
+// the TO leg is deleted. The module is linked into the test; the CDU's keys
+// are deposited as its keyboard gauge does.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/ahrs.h"
@@ -20,9 +23,12 @@
 #include "fms/flight_plan.h"
 #include "fms/fms_lifecycle.h"
 #include "fms/nav_database.h"
+#include "instructor_link_support.h"
 #include "module_state.h"
 #include "zu/simhost/aircraft_model.h"
+#include "zu/simhost/scenario.h"
 #include "zu/simhost/simulator.h"
+#include "zu/simhost/state_json.h"
 
 namespace zu::e2e {
 namespace {
@@ -31,6 +37,7 @@ class CduNavFlight : public testing::Test {
   protected:
     void SetUp() override {
         RestoreLoadedModuleState();
+        NetServerPort = FreeTcpPort();  // the instructor link, beside other flights
         aircraft_ = CopySampleAircraft(tmp_.path());
         simhost::SimulatorConfig cfg;
         cfg.aircraft_dir = aircraft_;
@@ -42,6 +49,7 @@ class CduNavFlight : public testing::Test {
     void TearDown() override {
         if (sim_) sim_->Stop();
         RestoreLoadedModuleState();
+        NetServerPort = 2660;
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) sim_->RunFrame();
@@ -81,6 +89,93 @@ class CduNavFlight : public testing::Test {
         const simhost::AircraftState& a = sim_->model().state();
         return std::fmod(a.heading_true - a.variation + 360.0, 360.0);
     }
+    // Flying north at 3000 ft south of XEDIS, powered, both AHRS aligned.
+    void Airborne() {
+        sim_->model().PlaceOnGround(45.24, 10.0, 300, 0.0);
+        Frames(10);
+        Powerplants_controls_throttle_limiter = 0;
+        ThrottleCommand[0] = ThrottleCommand[1] = 11000.0;
+        PropControlDemand[0] = PropControlDemand[1] = 16383;
+        Frames(2);
+        sim_->model().PlaceAirborne(3000, 160);
+        Frames(60);
+        ASSERT_EQ(FmsPowered, 1);
+        ASSERT_TRUE(Until([] { return Ahrs1.aligned != 0 && Ahrs2.aligned != 0; }, 30.0));
+    }
+    // Runs a scenario command of the stand-in ("instructor 5 4 255").
+    void Command(const std::string& command) {
+        simhost::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(simhost::Scenario::Parse("at 0 " + command + "\n", "test", &scenario, &error))
+            << error;
+        simhost::ScenarioContext ctx{*sim_, nullptr};
+        for (const simhost::ScenarioResult& r : scenario.RunDue(ctx, 1e9)) {
+            ASSERT_TRUE(r.ok) << command << ": " << r.message;
+        }
+    }
+    // What the pilot's navigation display shows of the selected source: its
+    // name, its distance (the texts at their places on the rose) and the
+    // red pixels of its picture (the deviation bar gives way to a red cross
+    // when there is no deviation).
+    struct SourceReadout {
+        std::string name;
+        std::string distance;
+        bool waypoint = false;  // "WPT" near the TO waypoint
+        int red = 0;
+    };
+    SourceReadout Hsi1() const {
+        SourceReadout out;
+        const nlohmann::json state = nlohmann::json::parse(simhost::BuildStateJson(*sim_, nullptr));
+        for (const auto& g : state["gauges"]) {
+            if (g["name"] != "HSI1") continue;
+            for (const auto& e : g["elements"]) {
+                if (!e.contains("surface")) continue;
+                for (const auto& t : e["surface"]["texts"]) {
+                    if (t["x"] == 142 && t["y"] == 3) out.name = t["text"];
+                    if (t["x"] == 139 && t["y"] == 12) out.distance = t["text"];
+                    if (t["text"] == "WPT") out.waypoint = true;
+                }
+            }
+        }
+        for (const simhost::GaugeInstance& g : sim_->gauges()) {
+            if (g.name != "HSI1") continue;
+            for (const auto& s : g.surfaces) {
+                for (size_t i = 0; i + 3 < s->picture.size(); i += 4) {
+                    const uint8_t* p = &s->picture[i];
+                    if (p[0] > 150 && p[1] < 60 && p[2] < 60) ++out.red;
+                }
+            }
+        }
+        return out;
+    }
+    // XOMBA then XEDIS, 6 nm north, XEDIS the TO waypoint, FMS1 selected on
+    // the pilot's side; what the display shows then.
+    void FlyToXedisOnFms1(SourceReadout* flying) {
+        ASSERT_NO_FATAL_FAILURE(Airborne());
+        ASSERT_NO_FATAL_FAILURE(Append("XOMBA"));
+        ASSERT_NO_FATAL_FAILURE(Append("XEDIS"));
+        FmsInitialised = 1;
+        NavSourceSel1 = kNavFms1;
+        Frames(30);
+        ASSERT_EQ(FieldText(FmsToLeg.ident), "XEDIS");
+        *flying = Hsi1();
+        ASSERT_EQ(flying->name, "FMS1");
+        ASSERT_NE(flying->distance, "N/A");
+        ASSERT_NE(flying->distance, "");
+        ASSERT_TRUE(flying->waypoint);
+    }
+    // Over the next 3.5 s, the display shows FMS1 with no distance, no
+    // waypoint mark and the red cross (checked 1.5 s and 3.5 s on).
+    void ExpectNoFmsGuidanceHeld(int red_before) {
+        for (double wait : {1.5, 2.0}) {
+            Frames(static_cast<int>(wait * 30.0));
+            const SourceReadout shown = Hsi1();
+            EXPECT_EQ(shown.name, "FMS1");
+            EXPECT_EQ(shown.distance, "N/A") << "frame " << sim_->frame();
+            EXPECT_FALSE(shown.waypoint) << "frame " << sim_->frame();
+            EXPECT_GT(shown.red, red_before + 40) << "frame " << sim_->frame();
+        }
+    }
 
     TempDir tmp_;
     std::filesystem::path aircraft_;
@@ -88,16 +183,7 @@ class CduNavFlight : public testing::Test {
 };
 
 TEST_F(CduNavFlight, DirectToAPlanFixIsFlownAndTheToLegAdvancesThroughTheTurn) {
-    sim_->model().PlaceOnGround(45.24, 10.0, 300, 0.0);
-    Frames(10);
-    Powerplants_controls_throttle_limiter = 0;
-    ThrottleCommand[0] = ThrottleCommand[1] = 11000.0;
-    PropControlDemand[0] = PropControlDemand[1] = 16383;
-    Frames(2);
-    sim_->model().PlaceAirborne(3000, 160);
-    Frames(60);
-    ASSERT_EQ(FmsPowered, 1);
-    ASSERT_TRUE(Until([] { return Ahrs1.aligned != 0 && Ahrs2.aligned != 0; }, 30.0));
+    ASSERT_NO_FATAL_FAILURE(Airborne());
 
     // XOMBA, XEDIS (6 nm north) and XFODA (east of XEDIS).
     ASSERT_NO_FATAL_FAILURE(Append("XOMBA"));
@@ -136,6 +222,32 @@ TEST_F(CduNavFlight, DirectToAPlanFixIsFlownAndTheToLegAdvancesThroughTheTurn) {
     CduRedraw = 1;
     Frames(4);
     EXPECT_EQ(std::string(CduScreen.text + 4 * kCduColumns + 3, 5), "XFODA");
+}
+
+// A plan flown on FMS1, shown on the pilot's display; then the FMS bus fails
+// from the instructor link, or the TO leg is deleted on the CDU. Either way
+// the display goes on showing no distance and no deviation seconds later.
+TEST_F(CduNavFlight, FmsDistanceAndDeviationStayGoneAfterTheFmsBusFails) {
+    SourceReadout flying;
+    ASSERT_NO_FATAL_FAILURE(FlyToXedisOnFms1(&flying));
+    ASSERT_NO_FATAL_FAILURE(Command("instructor 5 4 255"));
+    ASSERT_TRUE(Until([] { return FmsPowered == 0; }, 3.0));  // past the bus's hold-up
+    EXPECT_EQ(CduPage, -1);
+    ExpectNoFmsGuidanceHeld(flying.red);
+}
+
+TEST_F(CduNavFlight, FmsDistanceAndDeviationStayGoneAfterTheToLegIsDeleted) {
+    SourceReadout flying;
+    ASSERT_NO_FATAL_FAILURE(FlyToXedisOnFms1(&flying));
+    // FPL, select XOMBA, DEL, DEL: one leg is left, and no TO leg.
+    ASSERT_NO_FATAL_FAILURE(Key(kCduKeyFpl));
+    ASSERT_NO_FATAL_FAILURE(LineKey(1));
+    ASSERT_NO_FATAL_FAILURE(LineKey(6));
+    ASSERT_NO_FATAL_FAILURE(LineKey(6));
+    ASSERT_EQ(FmsLegCount, 1u);
+    ASSERT_EQ(FmsPowered, 1);
+    ASSERT_EQ(+FmsToLeg.list_kind, 0);
+    ExpectNoFmsGuidanceHeld(flying.red);
 }
 
 }  // namespace

@@ -343,20 +343,21 @@ void FsuipcLinkStep() {
     const bool ok =
         FsuipcRead(kOffsetAircraftPath, kAircraftPathSize, FsuipcAircraftPath, &FsuipcResult) &&
         FsuipcProcess(&FsuipcResult);
-    if (ok) {
-        // The answer need not be terminated: keep at most 255 characters, so
-        // the folder fits AircraftFolderPath with its terminator.
-        FsuipcAircraftPath[kAircraftPathSize - 1] = '\0';
-        const char* last = std::strrchr(FsuipcAircraftPath, '\\');
-        if (last != nullptr) {
-            const size_t len = static_cast<size_t>(last - FsuipcAircraftPath) + 1;
-            std::memcpy(AircraftFolderPath, FsuipcAircraftPath, len);
-            AircraftFolderPath[len] = '\0';
-            FsuipcLinkReady.store(1, std::memory_order_release);
-            return;
-        }
+    // The answer need not be terminated: keep at most 255 characters, so the
+    // folder fits AircraftFolderPath with its terminator. An empty path is
+    // no aircraft yet: the step runs again.
+    FsuipcAircraftPath[kAircraftPathSize - 1] = '\0';
+    if (!ok || FsuipcAircraftPath[0] == '\0') {
+        HostIoStartDelay = kHostIoStartHold;
+        return;
     }
-    HostIoStartDelay = kHostIoStartHold;
+    // The folder up to and including the last backslash; a path without
+    // one names no folder, and the paths below it stay relative.
+    const char* last = std::strrchr(FsuipcAircraftPath, '\\');
+    const size_t len = last != nullptr ? static_cast<size_t>(last - FsuipcAircraftPath) + 1 : 0;
+    std::memcpy(AircraftFolderPath, FsuipcAircraftPath, len);
+    AircraftFolderPath[len] = '\0';
+    FsuipcLinkReady.store(1, std::memory_order_release);
 }
 
 }  // namespace zu

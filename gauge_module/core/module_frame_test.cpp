@@ -432,14 +432,45 @@ TEST_F(MainGauge, OtherServicesDoNothing) {
     EXPECT_EQ(script_->batches, 0u);
 }
 
-TEST_F(MainGauge, LinkStepRejectsAPathWithoutAFolderAndBoundsALongOne) {
+// No aircraft path yet: the link waits, holding the host pass back, frame
+// after frame. A bare file name is a path all the same: the link comes up
+// with no folder, the files below it are found from the current folder, and
+// the host pass runs once the start-up hold has run out.
+TEST_F(MainGauge, LinkStepWaitsForAPathAndTakesOneWithoutAFolder) {
     StartWindow();
-    script_->SetText(0x3C00, "NoFolderHere.air");
+    script_->SetText(0x3C00, "");
     Service(gauge::kServiceInstall);
-    HostIoStartDelay = 0;
+    const uint32_t passes = HostPassCounter;
+    for (int frame = 0; frame < 20; ++frame) {
+        Service(gauge::kServiceUpdate);
+        ASSERT_EQ(FsuipcLinkReady, 0) << frame;
+        ASSERT_EQ(HostIoStartDelay, kHostIoStartHold - 1) << frame;
+    }
+    EXPECT_EQ(HostPassCounter, passes);
+    EXPECT_EQ(SettingsLoaded, 0);
+
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    script_->SetText(0x3C00, "Zuvav.air");
     Service(gauge::kServiceUpdate);
-    EXPECT_EQ(FsuipcLinkReady, 0);
-    EXPECT_EQ(HostIoStartDelay, kHostIoStartHold - 1);
+    const bool ready = FsuipcLinkReady == 1;
+    const std::string folder = AircraftFolderPath;
+    const bool settings = SettingsLoaded == 1;
+    for (int frame = 0; frame < kHostIoStartHold + 10; ++frame) Service(gauge::kServiceUpdate);
+    const bool settings_written = std::filesystem::exists(dir_ / "ini" / "Kvx4f700.ini");
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(folder, "");
+    EXPECT_TRUE(settings);
+    EXPECT_TRUE(settings_written);
+    EXPECT_EQ(FsuipcLinkReady, 1);
+    EXPECT_EQ(HostIoStartDelay, 0);
+    EXPECT_GE(HostPassCounter, passes + 10);
+}
+
+TEST_F(MainGauge, LinkStepBoundsALongPath) {
+    StartWindow();
+    Service(gauge::kServiceInstall);
 
     // 256 bytes without a terminator; the last backslash that counts lies
     // within the first 255 characters.

@@ -345,7 +345,7 @@ void CduGaugeCallback(CduGaugeState& state, CduElements& e, gauge::GaugeHeader* 
             CduGaugeUpdate(state, &e.lit);
             break;
         case gauge::kServiceDraw:
-            state.is_vc = IsVc(gauge) || vc_gauge;
+            state.vc_twin = vc_gauge;
             CduGaugeDraw(state, &e.screen);
             break;
         case gauge::kServiceKill:
@@ -412,7 +412,7 @@ void CduGaugeDraw(CduGaugeState& state, gauge::ElementHeader* screen) {
         } else if (picture && CduScreenBlinks()) {
             CduRedraw = 1;
         }
-        if (picture && !state.is_vc) CduPaintRequest.store(0);
+        if (picture && !state.vc_twin) CduPaintRequest.store(0);
     }
     platform::DrawRestoreState(dc);
     state.busy = false;

@@ -42,7 +42,10 @@ struct CduGaugeState {
     int32_t viewport_width = 0;
     int32_t viewport_height = 0;
     uint32_t background_brush = 0;
-    bool is_vc = false;
+    bool is_vc = false;  // placed with the parameter "VC": no lit overlay
+    // The FMS_VC twin: it leaves the paint request to the FMS gauge, which
+    // clears it whether or not it is placed with "VC".
+    bool vc_twin = false;
     int32_t display_warmup = 0;
     bool busy = false;
     RepaintKey last_key{};  // the picture on the surface

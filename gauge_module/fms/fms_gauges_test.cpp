@@ -330,6 +330,39 @@ TEST(FmsGauges, PicturesPaintedOverTheLastAreThoseOfAWholeRepaint) {
     DeleteEfisResources();
 }
 
+// A paint request is answered and cleared by the FMS gauge, also when it is
+// placed with the parameter "VC"; the FMS_VC twin only paints. Request after
+// request, frame after frame.
+TEST(FmsGauges, TheFmsGaugeClearsThePaintRequestWithOrWithoutVc) {
+    CreateEfisResources();
+    const uint8_t powered = FmsPowered;
+    FmsPowered = 1;
+    gauge::ElementHeader* const screens[2] = {
+        FmsElementList[0]->next_element[0]->next_element[0],
+        FmsVcElementList[0]->next_element[0]->next_element[0]};
+    TestSurface surfaces[2] = {TestSurface(251, 160), TestSurface(251, 160)};
+    for (int g = 0; g < 2; ++g) screens[g]->surface = &surfaces[g].surface;
+    FmsGaugeState.display_warmup = FmsVcGaugeState.display_warmup = 40;
+    gauge::GaugeHeader placed{};
+    for (const char* parameters : {"VC", ""}) {
+        placed.parameters = parameters;
+        for (int frame = 0; frame < 3; ++frame) {
+            CduPaintRequest.store(1);
+            FmsVcCallback(&placed, gauge::kServiceDraw, 0);
+            EXPECT_EQ(CduPaintRequest.load(), 1) << parameters << frame;
+            FmsCallback(&placed, gauge::kServiceDraw, 0);
+            EXPECT_EQ(CduPaintRequest.load(), 0) << parameters << frame;
+            FmsCallback(&placed, gauge::kServiceDraw, 0);
+            EXPECT_EQ(CduPaintRequest.load(), 0) << parameters << frame;
+        }
+    }
+    for (int g = 0; g < 2; ++g) screens[g]->surface = nullptr;
+    FmsCallback(nullptr, gauge::kServiceKill, 0);
+    FmsVcCallback(nullptr, gauge::kServiceKill, 0);
+    FmsPowered = powered;
+    DeleteEfisResources();
+}
+
 // The two CDU gauges, the virtual cockpit's drawn first as on the sample
 // panel: it paints each picture over its last one and copies it into the
 // 2D gauge's swapped buffers, where only the part that differs from the

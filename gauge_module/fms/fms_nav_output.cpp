@@ -44,6 +44,16 @@ NavSourceRecord& Fms1() {
     return NavSources[kNavFms1];
 }
 
+// No TO leg to measure to: the distance and the TO/FROM go with their
+// flags, so the per-frame validity refresh, which derives the flags from
+// them, finds nothing to declare valid again.
+void ClearDistanceAndToFrom(NavSourceRecord& r) {
+    r.distance_valid = 0;
+    r.distance = 0.0;
+    r.deviation_valid = 0;
+    r.to_from = 0;
+}
+
 // Steps 1 and 2.
 bool OutputCourse(const LegRecord& to) {
     NavSourceRecord& r = Fms1();
@@ -53,8 +63,7 @@ bool OutputCourse(const LegRecord& to) {
     if (r.course_valid != 0) r.course = to.magnetic_course;
     if (to.path_type != 0) return true;
     r.bearing_valid = 0;
-    r.distance_valid = 0;
-    r.deviation_valid = 0;
+    ClearDistanceAndToFrom(r);
     return false;
 }
 
@@ -240,11 +249,10 @@ void FmsNavOutput() {
 
 void FmsNavOutputUnpowered() {
     NavSourceRecord& r = Fms1();
-    r.deviation_valid = 0;
     FmsCrossTrack = 0.0;
     r.course_valid = 0;
     r.bearing_valid = 0;
-    r.distance_valid = 0;
+    ClearDistanceAndToFrom(r);
     FmsLnavFlag = 0;
 }
 

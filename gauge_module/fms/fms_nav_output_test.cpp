@@ -227,14 +227,46 @@ TEST_F(FmsNavOutputTest, PowerLossEmptiesThePlanAndClearsFms1) {
     FmsToLegCopy.leg_id = 77;
     NavSources[kNavFms1].course_valid = 1;
     NavSources[kNavFms1].deviation_valid = 1;
+    NavSources[kNavFms1].distance_valid = 1;
+    NavSources[kNavFms1].distance = 18.0;
+    NavSources[kNavFms1].to_from = 1;
+    // Only the FMS bus is lost; the receivers' bus stays up.
     BusPowered.set(kPoweredLeftMainDc, 0);
+    BusPowered2.set(0, 1);
+    BusPowered2.set(1, 1);
     FmsUpdate();
     EXPECT_EQ(FmsPowered, 0);
     EXPECT_EQ(FmsLegCount, 0u);
     EXPECT_EQ(FmsToLegIndex, -1);
     EXPECT_EQ(+FmsToLegCopy.leg_id, 0u);
-    EXPECT_EQ(NavSources[kNavFms1].course_valid, 0);
-    EXPECT_EQ(NavSources[kNavFms1].deviation_valid, 0);
+    // Frames and ticks later FMS1 still has nothing valid to show.
+    for (int frame = 0; frame < 40; ++frame) {
+        FrameChangeBits.store(frame % 2 == 0 ? 0x0C : 0x01);
+        NavSourcesUpdate();
+        if (frame % 2 == 0) FmsUpdate();
+        const NavSourceRecord& r = NavSources[kNavFms1];
+        ASSERT_EQ(r.course_valid, 0) << frame;
+        ASSERT_EQ(r.deviation_valid, 0) << frame;
+        ASSERT_EQ(r.distance_valid, 0) << frame;
+        ASSERT_EQ(r.distance, 0.0) << frame;
+    }
+}
+
+// An emptied TO slot on a powered FMS: the same, over the following frames.
+TEST_F(FmsNavOutputTest, NoPathLeavesNothingTheFramesCanRevive) {
+    BusPowered2.set(0, 1);
+    BusPowered2.set(1, 1);
+    FmsPosition = {0.0, 0.0};
+    ToLegAt(0.3, 0.0);
+    FmsNavOutput();
+    ASSERT_EQ(NavSources[kNavFms1].distance_valid, 1);
+    FmsToLegCopy = LegRecord{};
+    for (int frame = 0; frame < 20; ++frame) {
+        FmsNavOutput();
+        NavSourcesUpdate();
+        ASSERT_EQ(NavSources[kNavFms1].distance_valid, 0) << frame;
+        ASSERT_EQ(NavSources[kNavFms1].deviation_valid, 0) << frame;
+    }
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ void DistanceFromNavaid(LegRecord* leg, Point prev) {
 
 // Path type 5: a manual leg, 999 nm out from the aircraft.
 void ManualLeg(LegRecord* leg) {
-    SetFieldText(leg->label, "(MANUAL)");
+    SetFieldChars(leg->label, "(MANUAL)");  // all eight bytes
     SetEnd(leg, Move(FmsPoint(), TrueCourse(leg->magnetic_course), kNoPreviousLegNm));
     leg->leg_distance_nm = kNoPreviousLegNm;
     leg->fixed_distance = 0;

@@ -108,6 +108,23 @@ TEST_F(LegGeometryTest, ParallelInterceptEndsOnTheFix) {
     EXPECT_TRUE(std::isfinite(+leg.end_latitude));
 }
 
+// A manual leg runs 999 nm out from the aircraft and is labelled
+// "(MANUAL)", all eight characters of the label field.
+TEST_F(LegGeometryTest, ManualLegGoesOut999NmUnderItsFullLabel) {
+    LegRecord leg = fms_test::FixLeg("M", 45.2, 10.2);
+    leg.path_type = 5;
+    leg.leg_class = 7;
+    leg.magnetic_course = 90.0;
+    leg.fix_variation = 0.0;
+    SetFieldText(leg.label, "LIMFAX");
+    FmsPosition = {45.0, 10.0};
+    ComputeLegGeometry(&leg, 45.0, 10.0);
+    EXPECT_EQ(FieldText(leg.label), "(MANUAL)");
+    EXPECT_NEAR(+leg.leg_distance_nm, 999.0, 0.01);
+    EXPECT_NEAR(DistanceBetween(45.0, 10.0, +leg.end_latitude, +leg.end_longitude), 999.0, 0.01);
+    EXPECT_EQ(+leg.fixed_distance, 0);
+}
+
 TEST_F(LegGeometryTest, TurnAnticipationByGroundSpeedAngleAndAltitude) {
     GroundSpeed = 200;
     Altitude = 5000.0f;

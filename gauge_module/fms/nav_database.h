@@ -185,6 +185,15 @@ constexpr void SetFieldText(char (&field)[N], std::string_view text) {
     for (size_t i = 0; i < N; ++i) field[i] = i < n ? text[i] : '\0';
 }
 
+// Writes a text into a field of fixed width, up to all of its bytes, the
+// rest cleared: a text as wide as the field has no NUL (read it with
+// FieldText).
+template <size_t N>
+constexpr void SetFieldChars(char (&field)[N], std::string_view text) {
+    const size_t n = text.size() < N ? text.size() : N;
+    for (size_t i = 0; i < N; ++i) field[i] = i < n ? text[i] : '\0';
+}
+
 // The same fields for the pages that write them (by value: the record is
 // packed, so its fields are not aligned for references).
 inline void SetLegInboundCourse(LegRecord& l, int32_t course) {
