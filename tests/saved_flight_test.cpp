@@ -15,16 +15,24 @@
 #include <vector>
 
 #include "core/ahrs.h"
+#include "core/air_data.h"
 #include "core/electrical_system.h"
+#include "core/flight_controls.h"
+#include "core/flight_guidance.h"
 #include "core/flight_persistence.h"
 #include "core/fsuipc_data_exchange.h"
 #include "core/host_panel_services.h"
 #include "core/ice_protection.h"
+#include "core/nav_sources.h"
+#include "core/powerplant.h"
+#include "displays/head_up_guidance.h"
+#include "displays/hgs_panels.h"
 #include "e2e_support.h"
 #include "electrical_test_support.h"
 #include "instruments/adf_control_heads.h"
 #include "instruments/vor_control_heads.h"
 #include "module_state.h"
+#include "saved_keys_support.h"
 #include "zu/platform/ini_file.h"
 #include "zu/platform/paths.h"
 #include "zu/simhost/saved_flights.h"
@@ -291,6 +299,76 @@ TEST_F(SavedFlight, TheTunedFrequenciesComeBackAndHold) {
     EXPECT_EQ(values(nav2), (std::set<std::string>{"8015"}));
     EXPECT_EQ(values(adf1), (std::set<std::string>{"4503"}));
     sim_->fsuipc().SetWriteLogger(nullptr);
+}
+
+// Saved parked and powered with every panel away from its default, loaded
+// into a fresh module and saved again 20 s after the load, with no input
+// in between: the same keys, but for the ones the load or time changes.
+TEST_F(SavedFlight, ParkedFlightSavedLoadedAndSavedAgainKeepsItsKeys) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(PowerUpAndTune());
+    // The overhead's selectors and lights.
+    MainBusTieSwitch.set(255);
+    DcVoltmeterSelector.set(3);
+    DcLoadSelector.set(2);
+    AcMeterSelector1.set(1);
+    AcMeterSelector2.set(4);
+    PrimaryInverterSwitch.set(255);
+    for (EI32 s : {LightingSwitchA, LightingSwitchB, LightingSwitchC, LightingSwitchD,
+                   PanelLightingSwitch3, StrobeLightSwitch, WingLightSwitch, TaxiLightSwitch}) {
+        s.set(255);
+    }
+    NavBeaconSelector.set(2);
+    EmergencyLightsSwitch.set(1);
+    // Powerplant, flight controls, guidance, air data, head-up guidance, pitot.
+    Powerplants_engine_ign1 = 1;
+    Powerplants_engine_ign2 = 2;
+    Powerplants_controls_throttle_limiter = 0;
+    flight_controls_COPILOT_antiskid_sw = -1;
+    NavSources[kNavVor1].course = 142.0;
+    NavSources[kNavVor2].course = 215.0;
+    FGC_comp_DH_altitude1 = 250;
+    FGC_comp_DH_altitude2 = 350;
+    FGC_comp_HSI1_heading_sel = 123;
+    FGC_comp_HSI2_heading_sel = 231;
+    FGC_comp_HSI1_bearing0_select = 1;
+    FGC_comp_HSI1_bearing1_select = 2;
+    FGC_comp_HSI2_bearing0_select = 3;
+    FGC_comp_HSI2_bearing1_select = 4;
+    AIRDATA_comp_selected_alt = 7000;
+    HGS_HGS_elevation_set = 355;
+    HGS_HGS_gs_slope_angle = -3.5f;
+    HGS_RASU_speed = 120;
+    HGS_HGS_HUD_show_flag = 1;
+    HGS_HGS_stby_mode = 2;
+    flight_controls_FLAPS[0] = 2;
+    flight_controls_FF_TRIM = 0.25;
+    Antiice_sys_pitot1_ice_sw = 255;
+    Antiice_sys_pitot2_ice_sw = 255;
+    Frames(150);
+    const fs::path parked = Save("Parked");
+    const std::map<std::string, std::string> first = ModuleKeys(parked);
+    ASSERT_GT(first.size(), 50u);
+
+    ASSERT_NO_FATAL_FAILURE(LoadIntoFreshModule(parked));
+    UntilLoaded();
+    ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
+    Frames(20 * 30);
+    const std::map<std::string, std::string> again = ModuleKeys(Save("Again"));
+    // What the load or the time between the saves changes, one a line.
+    const std::set<std::string> moving = {
+        "Powerplants_engine_ign1",          // an ignition selector above 0 loads as 2
+        "FGC_comp_FGC1_system_test_timer",  // the self-test counts down from power-up
+        "FGC_comp_FGC2_system_test_timer",  // likewise
+    };
+    const std::vector<RecordField> moving_fields = {
+        {MasterWarningFlash.offset, 1},  // flash phase: the tick counter's bit 1 while flashing
+        {MasterCautionFlash.offset, 1},  // likewise
+    };
+    EXPECT_EQ(SavedKeyChanges(first, again, moving, moving_fields), std::vector<std::string>{});
+    // The listed values are the load's and the time's own.
+    EXPECT_EQ(again.at("Powerplants_engine_ign1"), "0200000002");
+    EXPECT_EQ(again.at("Powerplants_engine_ign2"), "0200000002");
 }
 
 TEST_F(SavedFlight, FlightWithoutProbeIsRestoredOnce) {
