@@ -15,13 +15,24 @@
 #include <vector>
 
 #include "core/ahrs.h"
+#include "core/air_data.h"
 #include "core/electrical_system.h"
+#include "core/flight_controls.h"
+#include "core/flight_guidance.h"
 #include "core/flight_persistence.h"
 #include "core/fsuipc_data_exchange.h"
 #include "core/host_panel_services.h"
 #include "core/ice_protection.h"
+#include "core/nav_sources.h"
+#include "core/powerplant.h"
+#include "displays/head_up_guidance.h"
+#include "displays/hgs_panels.h"
 #include "e2e_support.h"
+#include "electrical_test_support.h"
+#include "instruments/adf_control_heads.h"
+#include "instruments/vor_control_heads.h"
 #include "module_state.h"
+#include "saved_keys_support.h"
 #include "zu/platform/ini_file.h"
 #include "zu/platform/paths.h"
 #include "zu/simhost/saved_flights.h"
@@ -33,6 +44,14 @@ namespace {
 namespace fs = std::filesystem;
 using simhost::Simulator;
 using simhost::SimulatorConfig;
+
+// The radio heads' knobs (rectangles 3 inner up, 5 outer up), rocker XFR
+// (6) and power knob (1). A VOR head's upper window is element 1 or 10 (the
+// rendering on view), an ADF head's element 1.
+constexpr int kHeadPower = 1;
+constexpr int kInnerUp = 3;
+constexpr int kOuterUp = 5;
+constexpr int kXfr = 6;
 
 class SavedFlight : public testing::Test {
   protected:
@@ -66,6 +85,60 @@ class SavedFlight : public testing::Test {
     // Runs frames until the load sequence has ended (at most 30 s).
     void UntilLoaded() {
         for (int i = 0; i < 900 && FlightLoadCounter < kFlightLoadDone; ++i) sim_->RunFrame();
+    }
+
+    void Click(const std::string& gauge, int rect, int times = 1) {
+        simhost::GaugeInstance* g = sim_->FindGauge(gauge);
+        ASSERT_NE(g, nullptr) << gauge;
+        for (int i = 0; i < times; ++i) {
+            std::string error;
+            ASSERT_TRUE(sim_->Click(*g, rect, false, &error)) << error;
+            Frames(1);
+        }
+    }
+    // A radio head's window as shown: the rendering on view.
+    std::string Window(const std::string& gauge, int first, int second) {
+        const auto& elements = sim_->FindGauge(gauge)->elements;
+        return elements.at(second).hidden ? elements.at(first).text : elements.at(second).text;
+    }
+    uint16_t Word(uint32_t offset) const {
+        uint16_t v = 0;
+        sim_->fsuipc().Peek(offset, &v, sizeof v);
+        return v;
+    }
+
+    // The engines running on their generators; VOR1 tuned to 113.05 and
+    // VOR2 to 115.80 from 108.00 with the knobs, then XFR; ADF1 on.
+    void PowerUpAndTune() {
+        ElectricsSwitchesOn();
+        PinRunningEngines(*sim_);
+        Frames(300);
+        ASSERT_EQ(Vor1PanelState.mode, 1);
+        ASSERT_EQ(Vor2PanelState.mode, 1);
+        Click("VOR1_Panel", kOuterUp, 5);
+        Click("VOR1_Panel", kInnerUp);
+        Click("VOR1_Panel", kXfr);
+        Click("VOR2_Panel", kOuterUp, 7);
+        Click("VOR2_Panel", kInnerUp, 16);
+        Click("VOR2_Panel", kXfr);
+        if (Adf1PanelState.mode == 0) Click("ADF1_Panel", kHeadPower);
+        Frames(30);
+        ASSERT_EQ(Window("VOR1_Panel", 1, 10), "113.05");
+        ASSERT_EQ(Window("VOR2_Panel", 1, 10), "115.80");
+    }
+    fs::path Save(const std::string& name) {
+        std::string error;
+        EXPECT_TRUE(sim_->SaveFlight(name, &error)) << error;
+        Frames(60);
+        return Flt(name);
+    }
+    // A fresh module started on the flight, with the engines running.
+    void LoadIntoFreshModule(const fs::path& flight) {
+        sim_->Stop();
+        RestoreLoadedModuleState();
+        ClearElectrics();
+        ASSERT_NO_FATAL_FAILURE(Start(flight));
+        PinRunningEngines(*sim_);
     }
 
     fs::path Flt(const std::string& name) const {
@@ -175,6 +248,127 @@ TEST_F(SavedFlight, StartUpFlightIsRestoredFourTimes) {
     for (const auto& call : sim_->PanelWindowCalls()) opened |= call.ident == kLoadingPanelWindow;
     EXPECT_TRUE(opened);
     EXPECT_EQ(sim_->OpenPanelWindows().count(kLoadingPanelWindow), 0u);
+}
+
+TEST_F(SavedFlight, TheTunedFrequenciesComeBackAndHold) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(PowerUpAndTune());
+    ASSERT_EQ(Word(0x0350), 0x1305);
+    const fs::path file = Save("Tuned");
+    EXPECT_EQ(Value(file, "zodudori", "FGC_comp_NAVSOURCES1frq"), "292C000055");  // 11305
+    // An earlier version's ADF1 frequency, read on load only: 345.5 kHz.
+    const int32_t adf = 3455;
+    platform::WritePrivateProfileStruct(kFlightSection, "FGC_comp_NAVSOURCES3frq", &adf, 4,
+                                        Win(file).c_str());
+
+    ASSERT_NO_FATAL_FAILURE(LoadIntoFreshModule(file));
+    std::vector<simhost::FsuipcWriteRecord> nav1, nav2, adf1;
+    sim_->fsuipc().SetWriteLogger([&](const simhost::FsuipcWriteRecord& w) {
+        if (w.offset == 0x0350) nav1.push_back(w);
+        if (w.offset == 0x0352) nav2.push_back(w);
+        if (w.offset == 0x034C) adf1.push_back(w);
+    });
+    while (FlightLoadCounter <= 2 && sim_->frame() < 900) Frames(1);
+    ASSERT_GT(FlightLoadCounter, 2);
+    const uint64_t loaded = sim_->frame();  // the first restore's frame
+    UntilLoaded();                          // the start-up flight is restored again meanwhile
+    // 18 s after the load, and at every second on the way.
+    std::vector<std::string> shown;
+    for (int second = 1; second <= 18; ++second) {
+        Frames(30);
+        const std::string windows = Window("VOR1_Panel", 1, 10) + " " +
+                                    Window("VOR2_Panel", 1, 10) + " " +
+                                    sim_->FindGauge("ADF1_Panel")->elements.at(1).text;
+        if (windows != "113.05 115.80  345.5") {
+            shown.push_back(std::to_string(second) + " s: " + windows);
+        }
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{});
+    EXPECT_EQ(Word(0x0350), 0x1305);
+    EXPECT_EQ(Word(0x0352), 0x1580);
+    EXPECT_EQ(Word(0x034C), 0x0345);
+    // What the module wrote from the first restore on.
+    auto values = [loaded](const std::vector<simhost::FsuipcWriteRecord>& writes) {
+        std::set<std::string> out;
+        for (const auto& w : writes) {
+            if (w.frame >= loaded) out.insert(w.hex);
+        }
+        return out;
+    };
+    EXPECT_EQ(values(nav1), (std::set<std::string>{"0513"}));
+    EXPECT_EQ(values(nav2), (std::set<std::string>{"8015"}));
+    EXPECT_EQ(values(adf1), (std::set<std::string>{"4503"}));
+    sim_->fsuipc().SetWriteLogger(nullptr);
+}
+
+// Saved parked and powered with every panel away from its default, loaded
+// into a fresh module and saved again 20 s after the load, with no input
+// in between: the same keys, but for the ones the load or time changes.
+TEST_F(SavedFlight, ParkedFlightSavedLoadedAndSavedAgainKeepsItsKeys) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(PowerUpAndTune());
+    // The overhead's selectors and lights.
+    MainBusTieSwitch.set(255);
+    DcVoltmeterSelector.set(3);
+    DcLoadSelector.set(2);
+    AcMeterSelector1.set(1);
+    AcMeterSelector2.set(4);
+    PrimaryInverterSwitch.set(255);
+    for (EI32 s : {LightingSwitchA, LightingSwitchB, LightingSwitchC, LightingSwitchD,
+                   PanelLightingSwitch3, StrobeLightSwitch, WingLightSwitch, TaxiLightSwitch}) {
+        s.set(255);
+    }
+    NavBeaconSelector.set(2);
+    EmergencyLightsSwitch.set(1);
+    // Powerplant, flight controls, guidance, air data, head-up guidance, pitot.
+    Powerplants_engine_ign1 = 1;
+    Powerplants_engine_ign2 = 2;
+    Powerplants_controls_throttle_limiter = 0;
+    flight_controls_COPILOT_antiskid_sw = -1;
+    NavSources[kNavVor1].course = 142.0;
+    NavSources[kNavVor2].course = 215.0;
+    FGC_comp_DH_altitude1 = 250;
+    FGC_comp_DH_altitude2 = 350;
+    FGC_comp_HSI1_heading_sel = 123;
+    FGC_comp_HSI2_heading_sel = 231;
+    FGC_comp_HSI1_bearing0_select = 1;
+    FGC_comp_HSI1_bearing1_select = 2;
+    FGC_comp_HSI2_bearing0_select = 3;
+    FGC_comp_HSI2_bearing1_select = 4;
+    AIRDATA_comp_selected_alt = 7000;
+    HGS_HGS_elevation_set = 355;
+    HGS_HGS_gs_slope_angle = -3.5f;
+    HGS_RASU_speed = 120;
+    HGS_HGS_HUD_show_flag = 1;
+    HGS_HGS_stby_mode = 2;
+    flight_controls_FLAPS[0] = 2;
+    flight_controls_FF_TRIM = 0.25;
+    Antiice_sys_pitot1_ice_sw = 255;
+    Antiice_sys_pitot2_ice_sw = 255;
+    Frames(150);
+    const fs::path parked = Save("Parked");
+    const std::map<std::string, std::string> first = ModuleKeys(parked);
+    ASSERT_GT(first.size(), 50u);
+
+    ASSERT_NO_FATAL_FAILURE(LoadIntoFreshModule(parked));
+    UntilLoaded();
+    ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
+    Frames(20 * 30);
+    const std::map<std::string, std::string> again = ModuleKeys(Save("Again"));
+    // What the load or the time between the saves changes, one a line.
+    const std::set<std::string> moving = {
+        "Powerplants_engine_ign1",          // an ignition selector above 0 loads as 2
+        "FGC_comp_FGC1_system_test_timer",  // the self-test counts down from power-up
+        "FGC_comp_FGC2_system_test_timer",  // likewise
+    };
+    const std::vector<RecordField> moving_fields = {
+        {MasterWarningFlash.offset, 1},  // flash phase: the tick counter's bit 1 while flashing
+        {MasterCautionFlash.offset, 1},  // likewise
+    };
+    EXPECT_EQ(SavedKeyChanges(first, again, moving, moving_fields), std::vector<std::string>{});
+    // The listed values are the load's and the time's own.
+    EXPECT_EQ(again.at("Powerplants_engine_ign1"), "0200000002");
+    EXPECT_EQ(again.at("Powerplants_engine_ign2"), "0200000002");
 }
 
 TEST_F(SavedFlight, FlightWithoutProbeIsRestoredOnce) {

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/electrical_system.h"
 #include "e2e_support.h"
+#include "saved_keys_support.h"
 
 namespace {
 
@@ -93,7 +95,9 @@ TEST(WholeFlight, ColdAndDarkToColdAndDarkFlownFromTheCockpit) {
 }
 
 // Saved in the autopilot's IAS climb and loaded into a fresh simhost, the
-// flight goes on climbing on both engines at the speed it held.
+// flight goes on climbing on both engines at the speed it held; saved again
+// 20 s after the load, it carries the same keys but for those that move
+// with the climb.
 TEST(WholeFlight, TheClimbSavedAndLoadedHoldsItsSpeed) {
     TempDir tmp;
     const fs::path aircraft = CopySampleAircraft(tmp.path());
@@ -111,6 +115,7 @@ TEST(WholeFlight, TheClimbSavedAndLoadedHoldsItsSpeed) {
 
     const fs::path checks = tmp.path() / "checks.txt";
     WriteFile(checks,
+              "at 36 save-flight Again\n"
               "at 100 expect shows ID809a_Panel \"IAS 156 KTS\"\n"
               "at 100 expect element Autopilot 1 shown\n");
     const fs::path again = tmp.path() / "again";
@@ -124,6 +129,32 @@ TEST(WholeFlight, TheClimbSavedAndLoadedHoldsItsSpeed) {
         EXPECT_TRUE(engine["running"].get<bool>());
     EXPECT_NEAR(plane["indicated_airspeed_kt"].get<double>(), 156.0, 5.0);
     EXPECT_GT(plane["vertical_speed_fpm"].get<double>(), 300.0);
+
+    // What the load or the climb changes, one a line.
+    const std::set<std::string> moving = {
+        "Powerplants_engine_ign1",          // an ignition selector above 0 loads as 2
+        "Powerplants_engine_ign2",          // likewise
+        "FGC_comp_FGC1_system_test_timer",  // the self-test counts down from power-up
+        "FGC_comp_FGC2_system_test_timer",  // likewise
+        "FGC_comp_AP_prog_alt",             // follows the altitude until ALT holds it
+        "FGC_comp_AP1_ALT_value",           // the same altitude
+        "FGC_comp_AP2_ALT_value",           // the same altitude
+        // NAV on the FMS gives way to HDG with NAV armed: the flight plan and
+        // the navigation-source selection are not kept with a saved flight.
+        "FGC_comp_AP1_lateral_mode",
+        "FGC_comp_AP2_lateral_mode",
+        "FGC_comp_AP1_lateral_armed_mode",
+        "FGC_comp_AP2_lateral_armed_mode",
+    };
+    const std::vector<RecordField> moving_fields = {
+        {zu::MainBatteryCharge.offset, 4},   // charged by the generators
+        {zu::AuxBatteryCharge.offset, 4},    // likewise
+        {zu::MasterWarningFlash.offset, 1},  // flash phase: the tick counter's bit 1
+        {zu::MasterCautionFlash.offset, 1},  // likewise
+    };
+    const fs::path resaved = again / "Documents" / "Flight Simulator X Files" / "Again.FLT";
+    EXPECT_EQ(SavedKeyChanges(ModuleKeys(flight), ModuleKeys(resaved), moving, moving_fields),
+              std::vector<std::string>{});
 }
 
 // The cockpit checks the flight leans on fail where the cockpit disagrees,

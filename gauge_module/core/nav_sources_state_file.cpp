@@ -184,6 +184,31 @@ bool Acceptable(const FgcKey& key, const uint8_t* bytes) {
     }
 }
 
+// The heads whose records' frequencies the load restores.
+const RadioHead* const kLoadedHeads[] = {&Vor1Head, &Vor2Head, &Adf1Head, &Adf2Head};
+constexpr int kLoadedHeadCount = sizeof kLoadedHeads / sizeof kLoadedHeads[0];
+struct HeadFrequencies {
+    int32_t value[kLoadedHeadCount];
+};
+
+HeadFrequencies HeadFrequenciesNow() {
+    HeadFrequencies f{};
+    for (int i = 0; i < kLoadedHeadCount; ++i) f.value[i] = *kLoadedHeads[i]->frequency_out;
+    return f;
+}
+
+// A frequency the load changed becomes its head's active frequency: each
+// head writes its own into the record on every update run, and the
+// simulator's echo of the value sent is taken as the module's own, so
+// otherwise the head would tune the loaded value away on the next frame.
+void HeadsTakeLoadedFrequencies(const HeadFrequencies& before) {
+    for (int i = 0; i < kLoadedHeadCount; ++i) {
+        if (*kLoadedHeads[i]->frequency_out != before.value[i]) {
+            RadioHeadTakeFrequencyOut(*kLoadedHeads[i]);
+        }
+    }
+}
+
 bool ReadFromFile(const char* key, void* out, uint32_t size, void* context) {
     return platform::GetPrivateProfileStruct(kSection, key, out, size,
                                              static_cast<const char*>(context));
@@ -206,12 +231,14 @@ void FgcStateLoad(const char* path) {
 }
 
 void FgcStateLoadWith(FgcKeyReader read, void* context) {
+    const HeadFrequencies before = HeadFrequenciesNow();
     for (const FgcKey& key : kFgcKeys) {
         if (key.use == KeyUse::kSaveOnly) continue;
         uint8_t bytes[8];
         if (!read(key.name, bytes, key.width, context)) continue;
         if (Acceptable(key, bytes)) std::memcpy(key.value, bytes, key.width);
     }
+    HeadsTakeLoadedFrequencies(before);
     // A loaded flight has both AHRS aligned, whatever keys it held, and
     // FGC 1's track integrator starts again from 0. An unpowered AHRS drops
     // the alignment again on its next pass.

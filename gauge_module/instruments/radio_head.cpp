@@ -422,10 +422,23 @@ void RadioHeadSavedMode(const RadioHead& head) {
     if (*head.mode < kHeadChannel) *head.saved_mode = *head.mode;
 }
 
-void RadioHeadFrequencyOut(const RadioHead& head) {
+namespace {
+
+int32_t ScaledFrequency(const RadioHead& head) {
     const double scaled = (static_cast<double>(*head.active) + 0.001) * head.band->output_scale;
-    *head.frequency_out =
-        std::isfinite(scaled) ? static_cast<int32_t>(std::clamp(scaled, -1.0e9, 1.0e9)) : 0;
+    return std::isfinite(scaled) ? static_cast<int32_t>(std::clamp(scaled, -1.0e9, 1.0e9)) : 0;
+}
+
+}  // namespace
+
+void RadioHeadFrequencyOut(const RadioHead& head) {
+    *head.frequency_out = ScaledFrequency(head);
+}
+
+void RadioHeadTakeFrequencyOut(const RadioHead& head) {
+    if (*head.frequency_out == ScaledFrequency(head)) return;
+    *head.active =
+        static_cast<float>(static_cast<double>(*head.frequency_out) / head.band->output_scale);
 }
 
 namespace {

@@ -194,6 +194,11 @@ void RadioHeadRockerRelease(const RadioHeadGauge& gauge);
 void RadioHeadModeTimer(const RadioHead& head);
 void RadioHeadSavedMode(const RadioHead& head);
 void RadioHeadFrequencyOut(const RadioHead& head);
+// A frequency written into the head's output from outside the head (a
+// loaded flight) becomes its active frequency, so that the next update run
+// writes it back unchanged. A head whose output is its own tuned frequency
+// is left as it is.
+void RadioHeadTakeFrequencyOut(const RadioHead& head);
 void RadioHeadWindowRendering(const RadioHeadGauge& gauge);
 
 // Whether any preset 1..9 is not empty.

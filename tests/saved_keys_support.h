@@ -1,0 +1,87 @@
+// Compares the module's section of two saved flights: each key by its value,
+// the electrical record byte by byte, named by its offset.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace zu::e2e {
+
+// The module's keys of a saved flight, by name.
+inline std::map<std::string, std::string> ModuleKeys(const std::filesystem::path& file) {
+    std::map<std::string, std::string> keys;
+    for (const IniEntry& e : ReadIniEntries(file)) {
+        if (e.section == "zodudori") keys[e.key] = e.value;
+    }
+    return keys;
+}
+
+// The bytes of a saved structure (two hexadecimal digits each, the last
+// pair the checksum, which is left out).
+inline std::vector<uint8_t> StructBytes(const std::string& hex) {
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    if (!bytes.empty()) bytes.pop_back();
+    return bytes;
+}
+
+// Fields of the electrical record that may differ: offset and size.
+struct RecordField {
+    uint32_t offset;
+    uint32_t size;
+};
+
+// What differs between two saves of the module's section, one line each:
+// a key missing or added, a key's value (but for `moving`), a byte of the
+// electrical record (but for the fields in `moving_fields`).
+inline std::vector<std::string> SavedKeyChanges(const std::map<std::string, std::string>& first,
+                                                const std::map<std::string, std::string>& again,
+                                                const std::set<std::string>& moving,
+                                                const std::vector<RecordField>& moving_fields) {
+    std::vector<std::string> changes;
+    for (const auto& [key, value] : first) {
+        const auto it = again.find(key);
+        if (it == again.end()) {
+            changes.push_back(key + " missing");
+            continue;
+        }
+        if (key == "Electrics_sys") {
+            const std::vector<uint8_t> a = StructBytes(value);
+            const std::vector<uint8_t> b = StructBytes(it->second);
+            if (a.size() != b.size()) {
+                changes.push_back(key + " size");
+                continue;
+            }
+            for (uint32_t i = 0; i < a.size(); ++i) {
+                bool listed = false;
+                for (const RecordField& f : moving_fields) {
+                    listed |= i >= f.offset && i < f.offset + f.size;
+                }
+                if (listed || a[i] == b[i]) continue;
+                char line[80];
+                std::snprintf(line, sizeof line, "Electrics_sys 0x%03X: %02X -> %02X", i, a[i],
+                              b[i]);
+                changes.push_back(line);
+            }
+            continue;
+        }
+        if (moving.count(key) == 0 && value != it->second) {
+            changes.push_back(key + ": " + value + " -> " + it->second);
+        }
+    }
+    for (const auto& entry : again) {
+        if (first.count(entry.first) == 0) changes.push_back(entry.first + " added");
+    }
+    return changes;
+}
+
+}  // namespace zu::e2e
