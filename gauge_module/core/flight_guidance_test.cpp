@@ -20,7 +20,9 @@
 #include "core/nav_sources.h"
 #include "core/radio_altitude_alerting.h"
 #include "core/systems_tick.h"
+#include "fms/fms_nav_output.h"
 #include "instruments/gauge_framework.h"
+#include "panels/display_control_panels.h"
 
 namespace zu {
 namespace {
@@ -712,6 +714,29 @@ TEST_F(FlightGuidance, NavArmedWithNoLateralModeShowsInTheArmedField) {
     Select(kApRequestNav);
     Tick();
     EXPECT_STREQ(FgcSide1.fma.lateral_armed, "     ");
+}
+
+// Side 2's VOR button and the navigation-source update's per-frame default
+// read the same toggle (side 2's navigation-source transfer): the source
+// the button picks holds over the frames that follow.
+TEST_F(FlightGuidance, SideTwoVorButtonPicksWhatTheFrameDefaultKeeps) {
+    const DisplayControlRecord control = DisplayControlState2;
+    const int32_t sel1 = NavSourceSel1, sel2 = NavSourceSel2;
+    FgcSide1.nav_select_side = 2;
+    for (const uint8_t transfer : {1, 0}) {
+        DisplayControlState2.Transfer[0] = transfer;
+        NavSourceSel2 = kNavFms1;
+        Select(kApRequestVorSource);
+        const int32_t picked = transfer != 0 ? kNavVor1 : kNavVor2;
+        EXPECT_EQ(NavSourceSel2, picked) << int{transfer};
+        for (int frame = 0; frame < 4; ++frame) {
+            NavSourcesUpdate();
+            EXPECT_EQ(NavSourceSel2, picked) << int{transfer} << ", frame " << frame;
+        }
+    }
+    DisplayControlState2 = control;
+    NavSourceSel1 = sel1;
+    NavSourceSel2 = sel2;
 }
 
 }  // namespace
