@@ -1,11 +1,13 @@
 // Failures set over the instructor link reach the aircraft: a bus failed on
 // the Electrics page takes exactly the instruments and record bytes of that
 // bus with it, a flight-surface failure drives the simulator's controls on
-// every host pass, and an oil leak lights its engine's oil pressure caution.
+// every host pass, an oil leak lights its engine's oil pressure caution, and
+// a failed avionics bus sounds no take-off horn.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "core/electrical_system.h"
 #include "core/host_panel_services.h"
@@ -91,6 +93,27 @@ class InstructorFailures : public LinkFlight {
     bool CautionLit(const std::string& legend) const {
         for (const simhost::ElementState& e : sim_->FindGauge("Caution")->elements) {
             if (e.type == gauge::ElementType::String && !e.hidden && e.text == legend) return true;
+        }
+        return false;
+    }
+
+    // The take-off horn at the sound device: whether its last start or stop
+    // is a looping start, and whether it was started since frame `from`.
+    bool HornSounding() const {
+        bool on = false;
+        for (const platform::AudioEvent& e : sim_->SoundEvents()) {
+            if (!std::string_view(e.label).ends_with("towarning.wav")) continue;
+            if (e.kind == platform::AudioEventKind::Play) on = e.value == 1;
+            if (e.kind == platform::AudioEventKind::Stop) on = false;
+        }
+        return on;
+    }
+    bool HornStartedSince(uint64_t from) const {
+        for (const platform::AudioEvent& e : sim_->SoundEvents()) {
+            if (e.frame >= from && e.kind == platform::AudioEventKind::Play &&
+                std::string_view(e.label).ends_with("towarning.wav")) {
+                return true;
+            }
         }
         return false;
     }
@@ -236,6 +259,47 @@ TEST_F(InstructorFailures, OilLeakLightsItsEnginesOilPressureCautionWhileItRuns)
     EXPECT_TRUE(model.state().engines[0].combustion);
     EXPECT_GT(model.state().engines[0].nh, 60.0);
     EXPECT_FALSE(CautionLit(kOil2));
+}
+
+// The take-off horn is the take-off configuration warning: a parked
+// aircraft whose left avionics bus the instructor fails stays silent, for
+// seconds on end; power above 60 % torque on the ground with the parking
+// brake set sounds it, looping.
+TEST_F(InstructorFailures, AnAvionicsBusFailureSoundsNoTakeoffHornPowerWithTheBrakeSetDoes) {
+    BatteryMasterSwitch.set(255);
+    MainBatterySwitch.set(255);
+    AuxBatterySwitch.set(255);
+    ExternalDcSwitch.set(255);
+    Frames(60);
+    ASSERT_GT(BusVolts.get(kLeftMainBus), 20);
+    ASSERT_GT(LeftAvionicsBus.get(), 106);
+    ASSERT_TRUE(CautionLit("PARKING BRAKE"));
+    ASSERT_FALSE(HornSounding());
+
+    const uint64_t failed_at = sim_->frame();
+    Set(kInstructorGroupElectrics, kElecLeftAvionics115AcBus, kElementFailed);
+    for (int s = 0; s < 5; ++s) {
+        Frames(30);
+        ASSERT_EQ(LeftAvionicsBus.get(), 0) << s << " s";
+        EXPECT_FALSE(HornSounding()) << s << " s";
+    }
+    EXPECT_FALSE(HornStartedSince(failed_at));
+
+    // Engine 1 at high power against the parking brake.
+    const uint64_t power_at = sim_->frame();
+    sim_->SetVariable(626, 88.0);     // Nh
+    sim_->SetVariable(627, 80.0);     // NL
+    sim_->SetVariable(700, 1000.0);   // propeller rpm
+    sim_->SetVariable(131, 1.0);      // combustion
+    sim_->SetVariable(199, 16383.0);  // condition lever
+    Powerplants_engine_ign1 = 1;
+    Frames(600);
+    ASSERT_GT(std::stod(Readout("Torque1")), 60.0);
+    EXPECT_TRUE(HornStartedSince(power_at));
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_TRUE(HornSounding()) << s << " s";
+        Frames(30);
+    }
 }
 
 }  // namespace

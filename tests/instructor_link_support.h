@@ -84,6 +84,8 @@ class LinkClient {
     }
     void Close() { session_->Close(); }
     int32_t Send(const InstructorMessage& m) { return session_->Send(&m, sizeof m); }
+    // Sends only the first `size` bytes of `m`.
+    int32_t SendShort(const InstructorMessage& m, size_t size) { return session_->Send(&m, size); }
 
     // Waits (bounded) until `n` replies have arrived in all.
     bool WaitReplies(size_t n) {

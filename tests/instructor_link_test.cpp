@@ -87,6 +87,32 @@ TEST_F(InstructorLink, DataRequestsAreAnsweredWithTheGroupsValuesAndStates) {
     EXPECT_EQ(client_.Count(), 3u);
 }
 
+// A request cut short after its group is still a request: 4, 5 and 6 bytes
+// are answered like the whole message; 3 bytes get nothing, and the next
+// reply on the connection answers the request after them.
+TEST_F(InstructorLink, ShortRequestsFromFourBytesAreAnswered) {
+    const InstructorMessage poll = LinkRequest(kInstructorDataRequest, 4);
+    size_t replies = 0;
+    for (const size_t size : {4u, 5u, 6u}) {
+        const uint32_t total = Received() + 1;
+        ASSERT_EQ(client_.SendShort(poll, size), platform::kSessionOk);
+        Deliver(total);
+        ASSERT_TRUE(client_.WaitReplies(++replies)) << size << " bytes";
+        const InstructorMessage r = client_.Reply(replies - 1);
+        EXPECT_EQ(+r.kind, kInstructorDataReply) << size << " bytes";
+        EXPECT_EQ(+r.group, 4) << size << " bytes";
+        EXPECT_EQ(+r.value_count, 52) << size << " bytes";
+        EXPECT_EQ(+r.state_count, 23) << size << " bytes";
+    }
+    // Three bytes: not taken.
+    const uint32_t before = Received();
+    ASSERT_EQ(client_.SendShort(poll, 3), platform::kSessionOk);
+    const InstructorMessage r = Exchange(client_, LinkRequest(kInstructorDataRequest, 5));
+    EXPECT_EQ(+r.group, 5);
+    EXPECT_EQ(Received(), before + 1);
+    EXPECT_EQ(client_.Count(), replies + 1);
+}
+
 TEST_F(InstructorLink, SetCommandsAreAcknowledgedAndShowInTheNextReply) {
     InstructorMessage r = Exchange(client_, LinkRequest(kInstructorSetValue, 3, 4, 32));
     EXPECT_EQ(+r.kind, kInstructorAcknowledge);

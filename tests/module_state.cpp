@@ -695,6 +695,8 @@ void ForFlightDataGlobals(F& f) {
     f(GrossWeight);
     f(GroundSpeed);
     f(Heading);
+    f(HostLatitudeWord);
+    f(HostLongitudeWord);
     f(MarkerBeacons);
     f(Nav1StationPosition);
     f(NavHeading);

@@ -300,6 +300,41 @@ TEST_F(SimulatorIo, TrafficAndWeatherComeFromTheWorld) {
     EXPECT_EQ(base, 2000);
 }
 
+// The aircraft's position is the simulator's latitude and longitude words
+// with their low 16 bits masked, taken every 4th tick: parked, it is exactly
+// the masked words; in flight, with the words changing every frame, it moves
+// once in four ticks and holds in between.
+TEST_F(SimulatorIo, PositionIsTheSimulatorsMaskedWordsEveryFourthTick) {
+    Settle();
+    Frames(30);
+    int64_t lat_word = 0, lon_word = 0;
+    sim_->fsuipc().Peek(0x0560, &lat_word, 8);
+    sim_->fsuipc().Peek(0x0568, &lon_word, 8);
+    ASSERT_NE(lat_word & 0xFFFF, 0);  // the mask takes something off
+    constexpr int64_t kMask = ~int64_t{0xFFFF};
+    const double lat = static_cast<double>(lat_word & kMask) * 2.0951063803756687e-15;
+    const double lon = static_cast<double>(lon_word & kMask) * 1.951563910473908e-17;
+    EXPECT_DOUBLE_EQ(AircraftPosition.latitude, lat);
+    EXPECT_DOUBLE_EQ(AircraftPosition.longitude, lon);
+    EXPECT_DOUBLE_EQ(AircraftPosition.north_nm, lat * 60.0);
+
+    sim_->model().PlaceAirborne(3000.0, 200.0);
+    Frames(10);
+    const uint32_t ticks_before = TickCounter.load();
+    AircraftPositionRecord last = AircraftPosition;
+    int moves = 0;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        const AircraftPositionRecord& now = AircraftPosition;
+        if (now.latitude != last.latitude || now.longitude != last.longitude) ++moves;
+        last = now;
+    }
+    const int fourth_ticks = static_cast<int>((TickCounter.load() - ticks_before) / 4);
+    EXPECT_GE(fourth_ticks, 10);
+    EXPECT_GE(moves, fourth_ticks - 1);
+    EXPECT_LE(moves, fourth_ticks + 1);
+}
+
 TEST_F(SimulatorIo, OnTheGroundInBetaTheBladeAnglesGoOutEveryPassFromTheGroundTable) {
     Settle();
     // Running engines, condition levers forward; both power levers held at

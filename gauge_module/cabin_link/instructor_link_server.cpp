@@ -89,7 +89,7 @@ void NetServerStop() {
 }
 
 void NetServerReceive(uint32_t player, const uint8_t* data, size_t size) {
-    if (data == nullptr || size < kInstructorHeaderSize) return;
+    if (data == nullptr || size < kInstructorShortestPayload) return;
     const size_t n = std::min(size, kInstructorMessageSize);
 
     // Single producer: only the session's worker thread advances the head.

@@ -103,7 +103,9 @@ int32_t NetServerStart();
 // InstructorLinkStart hosts again.
 void NetServerStop();
 
-// The receive handler (network thread): queues one payload from `player`.
+// The receive handler (network thread): queues one payload from `player`,
+// cut to a message or padded with zeros; one shorter than 4 bytes is
+// ignored.
 void NetServerReceive(uint32_t player, const uint8_t* data, size_t size);
 
 // Tick: moves the next waiting message into InstructorMessageBuffer and its

@@ -64,10 +64,26 @@ TEST_F(InstructorReceiveTest, PayloadsAreCutPaddedOrIgnoredBySize) {
     EXPECT_EQ(+InstructorMessageBuffer.items[1].value, 0.0f);
     EXPECT_EQ(+InstructorMessageBuffer.items[511].state, 0.0f);
 
-    // Shorter than the header: nothing arrives and the flag stays down.
+    // Four to six bytes are a message whose counts read as zeros past the
+    // bytes sent; under four bytes nothing arrives and the flag stays down.
+    for (const size_t size : {4u, 5u, 6u}) {
+        Receive(8, Request(kInstructorSetValue, 3, 4, 32));
+        ASSERT_TRUE(InstructorReceiveNext());
+        InstructorMessage shortened{};
+        shortened.kind = kInstructorDataRequest;
+        shortened.group = 4;
+        shortened.value_count = 0x0101;
+        shortened.state_count = 0x0101;
+        Receive(8, shortened, size);
+        ASSERT_TRUE(InstructorReceiveNext()) << size;
+        EXPECT_EQ(+InstructorMessageBuffer.kind, kInstructorDataRequest) << size;
+        EXPECT_EQ(+InstructorMessageBuffer.group, 4) << size;
+        EXPECT_EQ(+InstructorMessageBuffer.value_count, size >= 5 ? 0x0101 : 0x0001) << size;
+        EXPECT_EQ(+InstructorMessageBuffer.state_count, size == 6 ? 0x0001 : 0) << size;
+        EXPECT_EQ(+InstructorMessageBuffer.items[0].state, 0.0f) << size;
+    }
     NetworkReceiveFlag.store(0);
     Receive(7, m, 3);
-    Receive(7, m, kInstructorHeaderSize - 1);
     EXPECT_EQ(NetworkReceiveFlag.load(), 0);
     EXPECT_FALSE(InstructorReceiveNext());
 }

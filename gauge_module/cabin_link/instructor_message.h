@@ -41,6 +41,9 @@ struct InstructorMessage {
 
 inline constexpr size_t kInstructorItemCount = 512;
 inline constexpr size_t kInstructorHeaderSize = 7;
+// The shortest payload the server takes: kind, group and the low byte of
+// value_count; the rest of the message reads as zeros.
+inline constexpr size_t kInstructorShortestPayload = 4;
 inline constexpr size_t kInstructorMessageSize = 4103;
 // The server sends the header and the first 383 items and 6 bytes: enough for
 // the largest reply (57 items).

@@ -557,8 +557,9 @@ void WarningTones() {
     const bool stall =
         (StallSystemFail[0] != 0 || StallSystemFail[1] != 0) && Bus(kPoweredLeftEssential);
     PlayOwnRate(kSoundStall, stall ? 3000 : 0, 0, 1);
-    const bool takeoff =
-        AirDataFlags[2] != 0 || AirDataFlags[3] != 0 || GearFlags[kGearFlagTakeoffWarning] != 0;
+    // The horn sounds the overspeed / take-off configuration warning only:
+    // the flight-guidance supply flags stop the autopilot, not the take-off.
+    const bool takeoff = GearFlags[kGearFlagTakeoffWarning] != 0;
     PlayOwnRate(kSoundTakeoffWarning, takeoff ? 4500 : 0, 0, 1);
 }
 

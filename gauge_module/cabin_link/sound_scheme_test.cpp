@@ -186,13 +186,21 @@ TEST_F(SoundScheme, ChimesBellsAndTones) {
     EXPECT_EQ(AltitudeAlertFlag, 0);
     StallSystemFail[0] = 0;
     GearFlags[kGearFlagWarning] = 0;
-    AirDataFlags[3] = 1;
+    // The horn is the take-off configuration warning; an FGC without supply
+    // (its air-data flag) is no take-off warning.
+    AirDataFlags[2] = AirDataFlags[3] = 1;
     Tick();
     EXPECT_FALSE(Playing(kSoundStall));
     EXPECT_FALSE(Playing(kSoundTriangle2000));
+    EXPECT_FALSE(Playing(kSoundTakeoffWarning));
+    GearFlags[kGearFlagTakeoffWarning] = 1;
+    Tick();
     EXPECT_TRUE(Playing(kSoundTakeoffWarning));
-    AirDataFlags[3] = 0;
-    StallSystemFail[0] = 0;
+    EXPECT_EQ(Volume(kSoundTakeoffWarning), SoundScaleVolume(4500 - 5000));
+    GearFlags[kGearFlagTakeoffWarning] = 0;
+    Tick();
+    EXPECT_FALSE(Playing(kSoundTakeoffWarning));
+    AirDataFlags[2] = AirDataFlags[3] = 0;
 }
 
 TEST_F(SoundScheme, ElectricsTestBeatsTwoOnTwoOff) {

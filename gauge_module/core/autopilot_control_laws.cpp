@@ -263,9 +263,12 @@ void RollServo(FgcUnit& u) {
     ApRollServoOutput = std::clamp(TruncToInt32(Finite(out)), -kRollServoLimit, kRollServoLimit);
 }
 
+// The frame rate as a real number (32768 / the frame-rate word): the gain
+// table's slope lies below 20 frames a second, where whole frames would
+// step it.
 double FrameRateGain() {
-    const int32_t word = FrameRateWord == 0 ? 1 : FrameRateWord;
-    return TableLookup8(kFrameRateGain, static_cast<float>(32768 / word));
+    const double word = FrameRateWord == 0 ? 1.0 : FrameRateWord;
+    return TableLookup8(kFrameRateGain, static_cast<float>(32768.0 / word));
 }
 
 bool AnyApEngaged() {

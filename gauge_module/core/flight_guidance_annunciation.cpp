@@ -198,8 +198,8 @@ void LateralField(FgcUnit& u) {
     }
 }
 
+// Written after the lateral field, so an armed mode shows under mode 7 too.
 void LateralArmedField(FgcUnit& u) {
-    if (u.lateral == kLatNone) return;
     FmaTexts& f = u.side.fma;
     const bool bc = u.back_course != 0;
     const bool localizer = SignalOf(u) == kSignalLocalizer;
@@ -344,14 +344,18 @@ void AirDataTestFlags() {
     }
 }
 
-// Every 4th tick: the aircraft position's distance factors, nautical miles
-// per degree of latitude and of longitude at the aircraft.
-void PositionDistanceFactors() {
+// Every 4th tick: the aircraft's position from the simulator's words, their
+// low 16 bits masked, and its distance factors, nautical miles per degree of
+// latitude and of longitude at the aircraft.
+void AircraftPositionStep() {
     if ((Rate() & 0x04) == 0) return;
-    const double lat = AircraftPosition.latitude;
+    constexpr int64_t kMask = ~int64_t{0xFFFF};
+    const double lat = static_cast<double>(HostLatitudeWord & kMask) * 2.0951063803756687e-15;
+    const double lon = static_cast<double>(HostLongitudeWord & kMask) * 1.951563910473908e-17;
+    AircraftPosition.latitude = lat;
+    AircraftPosition.longitude = lon;
     AircraftPosition.north_nm = lat * 60.0;
-    AircraftPosition.east_nm =
-        std::cos(lat * 0.017453292519943295) * AircraftPosition.longitude * 60.0;
+    AircraftPosition.east_nm = std::cos(lat * 0.017453292519943295) * lon * 60.0;
 }
 
 void LandingAttitude() {
@@ -418,7 +422,7 @@ void PfdAdvisoriesUpdate() {
     AirDataTestFlags();
     PilotPanelBlink = PilotPanelBlink != 0 ? 0 : 1;
     LandingAttitude();
-    PositionDistanceFactors();
+    AircraftPositionStep();
     MapHeadingValue();
 }
 

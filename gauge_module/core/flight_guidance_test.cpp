@@ -20,7 +20,9 @@
 #include "core/nav_sources.h"
 #include "core/radio_altitude_alerting.h"
 #include "core/systems_tick.h"
+#include "fms/fms_nav_output.h"
 #include "instruments/gauge_framework.h"
+#include "panels/display_control_panels.h"
 
 namespace zu {
 namespace {
@@ -623,18 +625,118 @@ TEST_F(FlightGuidance, AdvisoriesRedrawForTheAirDataTestAndScaleThePosition) {
     AdcTestTimer1 = 70;
     PfdAdvisoriesUpdate();
     EXPECT_EQ(AirDataFlags[0], 1);
-    // Every 4th tick the position's distance factors follow it.
-    AircraftPosition = {60.0, 10.0, 0.0, 0.0};
-    PfdAdvisoriesUpdate();
-    EXPECT_EQ(AircraftPosition.north_nm, 0.0);
+    // Every 4th tick the position comes from the simulator's words with
+    // their low 16 bits masked, and its distance factors with it; between
+    // those ticks it holds.
+    const int64_t lat_word = HostLatitudeWord, lon_word = HostLongitudeWord;
+    AircraftPosition = {};
+    HostLatitudeWord = 0x0065BE4224DDFFFF;   // about 60 degrees N
+    HostLongitudeWord = 0x071C71C71C71FFFF;  // about 10 degrees E
+    for (const uint32_t rate : {0x01u, 0x02u, 0x03u}) {
+        FrameChangeBits.store(rate);
+        PfdAdvisoriesUpdate();
+        EXPECT_EQ(AircraftPosition.latitude, 0.0) << rate;
+        EXPECT_EQ(AircraftPosition.north_nm, 0.0) << rate;
+    }
     FrameChangeBits.store(0x04);
     PfdAdvisoriesUpdate();
-    EXPECT_NEAR(AircraftPosition.north_nm, 3600.0, 1e-9);
-    EXPECT_NEAR(AircraftPosition.east_nm, 300.0, 1e-9);
+    const double lat = 0x0065BE4224DD0000 * 2.0951063803756687e-15;
+    const double lon = 0x071C71C71C710000 * 1.951563910473908e-17;
+    EXPECT_DOUBLE_EQ(AircraftPosition.latitude, lat);
+    EXPECT_DOUBLE_EQ(AircraftPosition.longitude, lon);
+    EXPECT_NEAR(AircraftPosition.latitude, 60.0, 1e-4);
+    EXPECT_NEAR(AircraftPosition.longitude, 10.0, 1e-4);
+    EXPECT_DOUBLE_EQ(AircraftPosition.north_nm, lat * 60.0);
+    EXPECT_DOUBLE_EQ(AircraftPosition.east_nm, std::cos(lat * M_PI / 180.0) * lon * 60.0);
+    HostLatitudeWord = 0;
+    FrameChangeBits.store(0x03);
+    PfdAdvisoriesUpdate();
+    EXPECT_DOUBLE_EQ(AircraftPosition.latitude, lat);
+    HostLatitudeWord = lat_word;
+    HostLongitudeWord = lon_word;
     AdcTestTimer1 = timer;
     RefreshCountdown[kRefreshEngineInstruments] = refresh;
     AircraftPosition = position;
     AirDataFlags[0] = 0;
+}
+
+// The pitch-target integration scales with the frame rate as a real number:
+// at 32768 / 3000 = 10.92 frames a second the gain lies between the table's
+// 0.45 at 10 and 0.675 at 20, against 0.585 at exactly 16.
+TEST_F(FlightGuidance, PitchTargetStepFollowsTheFrameRateBetweenWholeFrames) {
+    const uint16_t word = FrameRateWord;
+    const double accel = LongitudinalAccelFiltered, feed = HostFeed31C8;
+    LongitudinalAccelFiltered = 0.0;
+    HostFeed31C8 = 0.0;
+    IndicatedAirspeed = 150.0f;
+    FGC_comp_AP1_engaged = 1;
+    FGC_comp_AP1_vertical_mode = kVertVs;
+    auto step = [](uint16_t w) {
+        FrameRateWord = w;
+        FgcVsTarget = 1000.0f;
+        FgcPitchTarget = 0.0f;
+        ApControlLaws();
+        return static_cast<double>(FgcPitchTarget);
+    };
+    const double at16 = step(2048);
+    ASSERT_NE(at16, 0.0);
+    const double gain = 0.45 + (32768.0 / 3000.0 - 10.0) / 10.0 * (0.675 - 0.45);
+    EXPECT_NEAR(step(3000) / at16, gain / 0.585, 1e-3);
+    // A word of 0 counts as 1: 32768 frames a second, the table's last gain.
+    EXPECT_NEAR(step(0) / at16, 0.675 / 0.585, 1e-3);
+    FrameRateWord = word;
+    LongitudinalAccelFiltered = accel;
+    HostFeed31C8 = feed;
+}
+
+// NAV armed with no lateral mode active (mode 7): the armed field shows the
+// armed mode from the first pass after the press, while the active field is
+// still blank, and keeps showing it as heading mode takes over.
+TEST_F(FlightGuidance, NavArmedWithNoLateralModeShowsInTheArmedField) {
+    NavSources[kNavVor1].receive_state = 1;  // a VOR signal
+    FgcChannel1.lateral_deviation = 127.0;   // far from the radial
+    Tick();
+    EXPECT_STREQ(FgcSide1.fma.lateral_armed, "     ");
+    Select(kApRequestNav);
+    ASSERT_EQ(FGC_comp_AP1_lateral_armed_mode, 1);
+    ASSERT_EQ(FGC_comp_AP1_lateral_mode, kLatNone);
+    Tick();
+    EXPECT_STREQ(FgcSide1.fma.lateral, "     ");
+    EXPECT_STREQ(FgcSide1.fma.lateral_armed, "  VOR ");
+    EXPECT_STREQ(FgcSide2.fma.lateral_armed, "  VOR ");
+    for (int i = 0; i < 8; ++i) {
+        Tick(i % 2 == 0 ? 0x02 : 0x01);
+        EXPECT_STREQ(FgcSide1.fma.lateral, "   HDG") << i;
+        EXPECT_STREQ(FgcSide1.fma.lateral_armed, "  VOR ") << i;
+        EXPECT_STREQ(FgcSide2.fma.lateral_armed, "  VOR ") << i;
+    }
+    // Disarmed, the field blanks again.
+    Select(kApRequestNav);
+    Tick();
+    EXPECT_STREQ(FgcSide1.fma.lateral_armed, "     ");
+}
+
+// Side 2's VOR button and the navigation-source update's per-frame default
+// read the same toggle (side 2's navigation-source transfer): the source
+// the button picks holds over the frames that follow.
+TEST_F(FlightGuidance, SideTwoVorButtonPicksWhatTheFrameDefaultKeeps) {
+    const DisplayControlRecord control = DisplayControlState2;
+    const int32_t sel1 = NavSourceSel1, sel2 = NavSourceSel2;
+    FgcSide1.nav_select_side = 2;
+    for (const uint8_t transfer : {1, 0}) {
+        DisplayControlState2.Transfer[0] = transfer;
+        NavSourceSel2 = kNavFms1;
+        Select(kApRequestVorSource);
+        const int32_t picked = transfer != 0 ? kNavVor1 : kNavVor2;
+        EXPECT_EQ(NavSourceSel2, picked) << int{transfer};
+        for (int frame = 0; frame < 4; ++frame) {
+            NavSourcesUpdate();
+            EXPECT_EQ(NavSourceSel2, picked) << int{transfer} << ", frame " << frame;
+        }
+    }
+    DisplayControlState2 = control;
+    NavSourceSel1 = sel1;
+    NavSourceSel2 = sel2;
 }
 
 }  // namespace

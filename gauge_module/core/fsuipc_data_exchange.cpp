@@ -42,6 +42,8 @@ int32_t FuelTankWords[2] = {0, 0};
 double SimClockSeconds = 0.0;
 std::atomic<double> PauseWatchClock{0.0};
 AircraftPositionRecord AircraftPosition = {0.0, 0.0, 0.0, 0.0};
+int64_t HostLatitudeWord = 0;
+int64_t HostLongitudeWord = 0;
 uint8_t SimClockUtc[3] = {0, 0, 0};
 uint16_t SimDayOfYear = 1;
 uint16_t SimYear = 2000;
@@ -176,8 +178,6 @@ struct PollBuffers {
     int32_t nav2_glideslope[3];
     int32_t ground_speed;
     int32_t vertical_speed;
-    int64_t longitude;
-    int64_t latitude;
     uint16_t com[2];
     uint16_t nav[2];
     uint16_t adf1[2];
@@ -246,8 +246,8 @@ const FsuipcReadRequest kPollAircraft[] = {
     {0x0B7C, 4, &FuelTankWords[0]},
     {0x0B98, 4, &FuelTankWords[1]},
     {0x0310, 8, &poll.clock},
-    {0x0568, 8, &poll.longitude},
-    {0x0560, 8, &poll.latitude},
+    {0x0568, 8, &HostLongitudeWord},
+    {0x0560, 8, &HostLatitudeWord},
     {0x023A, 1, &SimClockUtc[0]},
     {0x0239, 1, &SimClockUtc[1]},
     {0x023B, 1, &SimClockUtc[2]},
@@ -399,8 +399,6 @@ void PollConversions() {
     vor1.ident_text[25] = '\0';
     vor2.ident_text[25] = '\0';
 
-    AircraftPosition.latitude = static_cast<double>(poll.latitude) / kLatitudeUnits;
-    AircraftPosition.longitude = static_cast<double>(poll.longitude) / kLongitudeUnits;
     SimClockSeconds = poll.clock;
     PauseWatchClock.store(poll.clock, std::memory_order_relaxed);
 

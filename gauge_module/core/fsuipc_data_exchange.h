@@ -75,11 +75,19 @@ extern int32_t FuelTankWords[2];     // 0x0B7C, 0x0B98
 extern double SimClockSeconds;
 extern std::atomic<double> PauseWatchClock;
 
+// The simulator's position words as the poll reads them (0x0560 latitude,
+// 0x0568 longitude, in the units above); the flight guidance's advisory
+// step turns them into AircraftPosition.
+extern int64_t HostLatitudeWord;
+extern int64_t HostLongitudeWord;
+
+// The aircraft's position, every 4th tick (flight guidance advisories),
+// from the position words with their low 16 bits masked.
 struct AircraftPositionRecord {
     double latitude;   // degrees, north positive
     double longitude;  // degrees, east positive
-    // Distance factors, every 4th tick (flight guidance advisories): latitude
-    // × 60 and cos(latitude) × longitude × 60, nautical miles.
+    // Distance factors: latitude × 60 and cos(latitude) × longitude × 60,
+    // nautical miles.
     double north_nm;
     double east_nm;
 };
