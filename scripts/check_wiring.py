@@ -11,17 +11,34 @@ test-support headers) are not looked at. A use the script cannot class (the
 address or a reference handed to a function, a whole record copied) counts
 as both, so a finding is always a real one.
 
+An element of an array indexed by a constant (a number, an enumerator, a
+constexpr integer) is a value of its own: its uses, with the array's uses by
+a variable index or as a whole. A function that indexes a global array by
+its parameter (or template parameter) uses the element its call's argument
+names; a function that returns a global by reference uses nothing itself:
+each of its calls is the use, read or written where it stands.
+
 Not counted as writers:
-  - a clear (a store of zero) in a file that also reads the value: the
-    reader's own clear of a request it consumes;
+  - a clear (a store or exchange of zero) in a file that also reads the
+    value: the reader's own clear of a request it consumes;
   - a count-down (--, -= 1, ConsumeTrigger, CountDownToOne): the consumer's
     own step of a trigger someone else must arm;
   - the writes named in DEAD_WRITES below.
 
+Not counted as readers:
+  - a read request's destination (an untyped `void*` argument or record
+    member, as the FSUIPC poll table's): the request writes it;
+  - the whole-record save (NOT_READERS), which copies every field out for
+    the saved flight and reads none of them;
+  - the value's own update (`X = X * a + b`, `F.set(F.get() + 1)`), as
+    `X += b` is none.
+
 Each finding must be in EXPLAINED with one line on why it has no writer or
 reader; an entry that no longer matches a finding fails as stale.
 
-Usage: scripts/check_wiring.py [--all]   (--all also prints the explained)
+Usage: scripts/check_wiring.py [--all] [--why NAME] [--root DIR]
+  --all also prints the explained; --why prints each use of NAME as classed;
+  --root looks at another tree (the script's own test).
 """
 import os
 import re
@@ -33,13 +50,18 @@ NO_READER = "the design names no reader"
 NO_WRITER = "the design names no writer"
 HOST_ONLY = "host value kept for a reader the design does not name"
 WORKING = "a working value of its step; the design names no other reader"
+POLLED = "kept by the FSUIPC poll as the design asks; it names no reader"
 
 # name -> why it has no writer (read) or no reader (written).
 EXPLAINED = {
+    "AileronInputWord": POLLED + " (the joystick sends its own aileron word)",
     "AirConditioningState.MeanOutletTemperature": WORKING,
     "AltGearState.nose_door": "the design's panels set no alternate-gear word (the gear's own door word is GearStates)",
     "AltGearState.pump": "the design's Alternate Gear Pump has no mouse rectangles: no control sets it",
-    "Altimeter1FlagVisible": "set by the instructor's avionics item; the design names no reader",
+    "Altimeter1FlagVisible": "written by InstructorApplyValue's identifier 29, which the instructor's bulk "
+                             "targets reach; the design names no reader",
+    "ApButtonRequest[16]": "the go-around request: the power-lever disconnect button acts as it "
+                           "(ApDisconnectRequest, docs/flight-guidance.md), so nothing sets the byte",
     "AmbientSecondValue": HOST_ONLY,
     "Autofeather.refresh": "the design's autofeather panel refreshes from other words; this build's from its picture key",
     "Autofeather.uptrim_had": WORKING,
@@ -50,6 +72,7 @@ EXPLAINED = {
     "CduInfoRecord": "the design says no page switches to the waypoint information page",
     "CduListCategory": "the design says nothing changes it: the LIST page shows category 0",
     "EPIC_OUTPUT_SLOWDOWN": "hardware output queue the design never enables (a host this platform lacks)",
+    "ElevatorInputWord": POLLED + " (the joystick sends its own elevator word)",
     "ElevatorTrimHostValue": HOST_ONLY,
     "EngineHostValue702": HOST_ONLY,
     "EngineHostValueA": HOST_ONLY,
@@ -60,23 +83,34 @@ EXPLAINED = {
     "FgcServoFault": "servo fault bytes no failure of the design sets",
     "FireProtectionState.Charge": "bottles start charged; discharging is the reader's own, the design has no recharge",
     "FireProtectionState.FlashPhase": WORKING,
+    "FrameRateAverage": "the frame rate's running average the design has the poll keep; it names no reader",
+    "FrameRateJitter": "the frame rate's running jitter the design has the poll keep; it names no reader",
+    "FuelTankWords": POLLED,
     "GearAltExtensionCountdown": NO_WRITER,
     "GearInhibitGuard": "the design says no panel handler is wired to it",
     "GearInhibitSwitch": "the design says no panel handler is wired to it",
     "HardwareOutputHoldoff": "hold-off of external cockpit hardware output (a host this platform lacks)",
+    "HgsRate": POLLED + " beside the head-up accelerations",
+    "HostControlValues": POLLED,
+    "HostFeed31A0": POLLED + "; the guidance's laws use the other body rates",
     "HostFeed31E8": "read every 4th host pass as the design asks; it names no reader",
     "HostSpeedValue": HOST_ONLY,
+    "HostStateWords": POLLED,
     "HostTickCount": HOST_ONLY,
     "HostValue325": HOST_ONLY,
     "HostValue369": HOST_ONLY,
     "HydraulicsState.Consumer16Copy": WORKING,
+    "HydraulicsState.Consumer[10]": "the brake consumer's pressure; the design names no reader",
     "HydraulicsState.PtuRunning": WORKING,
     "IceProtectionState.BootTimer": WORKING,
     "IceProtectionState.PropHeaterSwitch": "the design's anti-ice panel has no control left for it (docs/aircraft-systems.md)",
     "IceProtectionState.PropTimer": WORKING,
     "IceProtectionState.WindshieldPanelSwitch": "the design's anti-ice panel has no control left for it (docs/aircraft-systems.md)",
-    "InstructorDisplayValues.prop_ground_lamp": NO_WRITER,
+    "InstructorDisplayValues.prop_ground_lamp": "the design names InstructorApplyValue as its writer, but "
+                                                "that routine's table of identifiers has no row for it",
+    "JoystickAileronAxis": "the filtered aileron axis the design's joystick step keeps; it names no reader",
     "JoystickDisconnectBits": "the design's joystick input names no control-disconnect bits",
+    "JoystickElevatorAxis": "the filtered elevator axis the design's joystick step keeps; it names no reader",
     "JoystickSampleAileron": "joystick sample kept for diagnosis; the axes are sent directly",
     "JoystickSampleElevator": "joystick sample kept for diagnosis; the axes are sent directly",
     "JoystickSampleRudder": "joystick sample kept for diagnosis; the axes are sent directly",
@@ -86,6 +120,9 @@ EXPLAINED = {
     "MagVarAnnualChange.grid_variation": "output of the magnetic model the design does not use",
     "MagVarAnnualChange.inclination_change": "output of the magnetic model the design does not use",
     "MagVarAnnualChange.intensity_change": "output of the magnetic model the design does not use",
+    "Nav1StationPosition[3]": POLLED + " (the second station's position words)",
+    "Nav1StationPosition[4]": POLLED + " (the second station's position words)",
+    "Nav1StationPosition[5]": POLLED + " (the second station's position words)",
     "NetServerAddressShare": "fixed bound of the instructor server (16 places per address)",
     "NetServerHandshakeTimeoutMs": "fixed bound of the instructor server (10 s)",
     "NetServerMaxConnections": "fixed bound of the instructor server (64)",
@@ -94,6 +131,7 @@ EXPLAINED = {
     "NetServerSilentPeerMs": "fixed bound of the instructor server (30 s)",
     "NhTarget": WORKING,
     "NoseGearAltDoorGuard": "the design says no panel handler is wired to it",
+    "PowerplantHostValue": POLLED + " (kept for the powerplant, none of whose steps uses it)",
     "PowerplantLoaded": WORKING,
     "PowerplantValuesSent": WORKING,
     "PressurisationState.ReferenceCabinAltitude": WORKING,
@@ -107,12 +145,14 @@ EXPLAINED = {
     "RepaintEveryPicture": "a switch for tests and benchmarks; the design names no writer",
     "RudderTrimSent": WORKING,
     "RudderTrimValue": "set by the stick pusher as the design says; it names no reader",
-    "SystemTimers.first": "no handler of the design's engine-control and fuel panels arms it; they refresh from their keys",
+    "SystemTimers.first": "the design disagrees with itself: its shared state and the meter panel say the "
+                          "engine-control and fuel panels arm it, their own handlers arm nothing",
     "TcasSlotsRead": WORKING,
     "TcasTrafficCount": "the traffic step walks the slots itself by the slot count; the count changes nothing",
     "TrimDisplayCountdown": NO_READER + " for the trim display countdown",
     "TrimInhibit": "no failure code reaches 400 and the instructor panel offers no trim failure",
     "TrimRunValue": NO_READER + " for the trim run value",
+    "VerticalSpeedHostWord": POLLED + " (the raw second copy; the pitch law uses VerticalSpeedRaw)",
     "WxRadarState.gauge_height": WORKING,
     "WxRadarState.gauge_width": WORKING,
 }
@@ -391,6 +431,25 @@ def enclosing_brace_type(text, pos):
     return (m.group(1), arg) if m else None
 
 
+def aggregate_type(text, pos):
+    """Record type of the braced list holding pos, and the index in it, also
+    for one element of an array's initialiser (`T name[] = {{..}, {..}}`)."""
+    opener, arg, i = enclosing_list(text, pos)
+    if opener != "{":
+        return None
+    before = text[max(0, i - 80):i].rstrip()
+    m = re.search(r"(" + IDENT + r")$", before)
+    if m:
+        return m.group(1), arg
+    if not before.endswith((",", "{")):
+        return None
+    outer, _, j = enclosing_list(text, i)
+    if outer != "{":
+        return None
+    m = re.search(r"(" + IDENT + r")\s+" + IDENT + r"\s*(?:\[[^\]]*\]\s*)+=\s*$", text[max(0, j - 120):j])
+    return (m.group(1), arg) if m else None
+
+
 class Use:
     __slots__ = ("read", "write", "clear", "consume")
 
@@ -445,6 +504,8 @@ def find_ref_takers(files, structs_src):
         for i, decl in enumerate(members):
             if writable_param(decl):
                 REF_TAKERS.setdefault(name, set()).add(i)
+            if re.match(r"^\s*void\s*\*\s*\w*\s*$", decl):
+                OUT_TAKERS.setdefault(name, set()).add(i)
 
 
 def ternary_context(text, start, end):
@@ -490,6 +551,118 @@ def ternary_context(text, start, end):
     if text[i:i + 1] == ")" and text[s - 1:s] == "(":
         return s - 1, i + 1
     return s, i
+
+
+FUNC_HEAD_RE = re.compile(
+    r"^(?:template[ \t]*<([^;{}]*)>[ \t]*\n)?((?:[A-Za-z_][\w:<>,*& \t]*?[ \t*&]+)?)(" + IDENT +
+    r")[ \t]*\(", re.M)
+
+
+class Function:
+    """A function defined at the start of a line: its name, what it returns,
+    its parameters' and template parameters' names and its body's span."""
+
+    def __init__(self, name, ret, params, tparams, body_start, body_end):
+        self.name, self.ret = name, ret
+        self.params, self.tparams = params, tparams
+        self.body_start, self.body_end = body_start, body_end
+
+    def returns_reference(self):
+        ret = self.ret.strip()
+        return ret.endswith("&") and not ret.startswith("const") and "&&" not in ret
+
+
+FUNCTIONS = {}  # file -> [Function] in the order of their bodies
+
+
+def param_names(params):
+    names = []
+    for p in split_top(params):
+        p = p.split("=")[0].strip()
+        m = re.search(r"(" + IDENT + r")\s*(?:\[[^\]]*\]\s*)*$", p)
+        names.append(m.group(1) if m and len(p.split()) > 1 else None)
+    return names
+
+
+def parse_functions(files):
+    for rel, text in files.items():
+        found = []
+        for m in FUNC_HEAD_RE.finditer(text):
+            if m.group(3) in ("if", "for", "while", "switch", "return", "sizeof", "catch"):
+                continue
+            open_paren = m.end() - 1
+            depth, i = 0, open_paren
+            while i < len(text):
+                if text[i] == "(":
+                    depth += 1
+                elif text[i] == ")":
+                    depth -= 1
+                    if depth == 0:
+                        break
+                i += 1
+            tail = re.match(r"\s*(?:const\s*)?(?:noexcept\s*)?(?:->\s*[^{;]+)?\{", text[i + 1:i + 200])
+            if not tail:
+                continue
+            body = i + tail.end()
+            found.append(Function(m.group(3), m.group(2), param_names(text[open_paren + 1:i]),
+                                  param_names(m.group(1)) if m.group(1) else [], body,
+                                  block_end(text, body)))
+        FUNCTIONS[rel] = found
+
+
+def function_at(rel, pos):
+    """The function defined at a line's start whose body holds pos, or None."""
+    for f in FUNCTIONS.get(rel, ()):
+        if f.body_start <= pos < f.body_end:
+            return f
+    return None
+
+
+CONSTANTS = {}  # name -> its integer value (None when two differ)
+
+
+def parse_constants(files):
+    def note(name, value):
+        CONSTANTS[name] = value if CONSTANTS.get(name, value) == value else None
+    for text in files.values():
+        for m in re.finditer(r"\benum\b(?:\s+(?:class|struct))?\s*(" + IDENT + r")?\s*(?::[^{;]*)?\{([^}]*)\}",
+                             text):
+            value = -1
+            for item in m.group(2).split(","):
+                im = re.match(r"\s*(" + IDENT + r")\s*(?:=\s*([^,]+))?\s*$", item)
+                if not im:
+                    continue
+                if im.group(2) is not None:
+                    v = constant_value(im.group(2))
+                    if v is None:
+                        value = None
+                        continue
+                    value = v
+                elif value is not None:
+                    value += 1
+                if value is not None:
+                    note(im.group(1), value)
+                    if m.group(1):
+                        note(m.group(1) + "::" + im.group(1), value)
+        for m in re.finditer(r"\bconstexpr\s+(?:(?:std::)?u?int(?:8|16|32|64)_t|int|unsigned|size_t|std::size_t|"
+                             r"long|uint8_t|uint16_t|uint32_t)\s+(" + IDENT + r")\s*(?:=|\{)\s*([^;}]+)[;}]",
+                             text):
+            v = constant_value(m.group(2))
+            if v is not None:
+                note(m.group(1), v)
+
+
+def constant_value(expr):
+    """The integer an index or initialiser names, or None."""
+    expr = re.sub(r"\bzu::", "", expr.strip())
+    expr = re.sub(r"^static_cast<[^>]*>\((.*)\)$", r"\1", expr).strip()
+    m = re.match(r"^(0[xX][0-9a-fA-F]+|\d+)[uUlL]*$", expr)
+    if m:
+        return int(m.group(1), 0)
+    m = re.match(r"^(" + IDENT + r"(?:::" + IDENT + r")?)$", expr)
+    if m:
+        return CONSTANTS.get(m.group(1))
+    return None
 
 
 def returns_reference(text, pos):
@@ -551,7 +724,7 @@ def classify(text, start, end):
         elif meth in WRITE_METHODS:
             u.write = True
             arg_start = j + m.end()
-            if meth in ("store", "set", "fill") and ZERO_RE.match(text[arg_start:arg_start + 40]):
+            if meth in ("store", "set", "fill", "exchange") and ZERO_RE.match(text[arg_start:arg_start + 40]):
                 u.clear = True
             if meth.startswith("fetch") or meth.startswith("compare") or meth == "exchange":
                 u.read = True
@@ -586,6 +759,9 @@ def classify(text, start, end):
             u.read = u.consume = True
         elif func is not None and arg in OUT_TAKERS.get(func, ()):
             u.write = True
+        elif func is None and (aggregate_type(text, k) or (None, -1))[1] in \
+                OUT_TAKERS.get((aggregate_type(text, k) or (None, -1))[0], ()):
+            u.write = True  # a read request's destination (the poll table)
         elif func in ("memcpy", "memmove", "copy", "memset"):
             u.write = arg == 0 or func == "copy"
             u.read = arg != 0
@@ -601,6 +777,9 @@ def classify(text, start, end):
     if func == "copy":
         u.write = arg == 2
         u.read = arg != 2
+        return u
+    if func is not None and arg in OUT_TAKERS.get(func, ()):
+        u.write = True  # an untyped destination: a read request's
         return u
     if func is not None and arg in REF_TAKERS.get(func, ()):
         u.read = u.write = True
@@ -635,13 +814,30 @@ ALIAS_RE = re.compile(
 
 
 class Tally:
-    def __init__(self):
+    def __init__(self, nested=True):
         self.reads = {}    # unit -> set of files
         self.writes = {}   # unit -> set of files
         self.clears = {}   # unit -> set of files
+        # An array's elements named by a constant index: their uses as
+        # `unit[k]`, and the array's other uses (a variable index, the whole
+        # array), which count for every element.
+        self.elements = Tally(False) if nested else None
+        self.others = Tally(False) if nested else None
 
-    def add(self, unit, rel, u):
-        if WHY and unit.split(".")[0] == WHY:
+    def add(self, unit, rel, u, index=None, whole=True, element=True):
+        """A use of `unit`, by the constant `index` when it is an array's
+        element (else it counts for every element); `whole`: counted for the
+        unit as one value, `element`: for its elements."""
+        if element and self.elements is not None:
+            if index is None:
+                self.others.add(unit, rel, u)
+            else:
+                self.elements.add(f"{unit}[{index}]", rel, u)
+        if whole:
+            self.count(unit, rel, u)
+
+    def count(self, unit, rel, u):
+        if WHY and re.split(r"[.\[]", unit)[0] == WHY:
             print(f"  {unit} in {rel}: read={u.read} write={u.write} clear={u.clear} consume={u.consume}")
         if u.read:
             self.reads.setdefault(unit, set()).add(rel)
@@ -677,17 +873,31 @@ def is_definition(text, start, g):
         not re.search(r"\breturn\s*$|\belse\s*$", prefix)
 
 
-def record_use(tally, g, rel, text, start, end, unit_text_end_cb=None):
-    """A use of global g (or of an alias of it) spanning text[start:end]."""
+def first_index(text, i):
+    """The text inside the brackets that follow text[i] (spaces allowed), or None."""
+    m = re.match(r"\s*\[", text[i:i + 200])
+    if not m:
+        return None
+    j = skip_brackets(text, i)
+    return text[i + m.end():j - 1]
+
+
+def record_use(tally, g, rel, text, start, end, unit_text_end_cb=None, u=None):
+    """A use of global g (or of an alias of it) spanning text[start:end];
+    with `u` given, the use's class is that."""
     j = skip_brackets(text, end)
     units = [g.name]
     whole = j == end and g.is_array
+    index = first_index(text, end) if g.is_array and not g.fields else None
     if g.fields:
         m = re.match(r"\s*(?:\.|->)\s*(" + IDENT + r")", text[j:j + 80])
         if m and m.group(1) in g.fields:
             field = m.group(1)
-            j = skip_brackets(text, j + m.end())
+            after = j + m.end()
+            j = skip_brackets(text, after)
             units = [g.name + "." + field]
+            if j == end or first_index(text, end) is None:
+                index = first_index(text, after)
         else:
             units = [g.name + "." + f for f in g.fields]
             whole = True
@@ -695,14 +905,146 @@ def record_use(tally, g, rel, text, start, end, unit_text_end_cb=None):
         m = re.match(r"\s*(?:\.|->)\s*(" + IDENT + r")\b(?!\s*\()", text[j:j + 80])
         if m:
             j = skip_brackets(text, j + m.end())
-    u = classify(text, start, j)
-    if g.type == "ElectricsField" and not re.match(r"\s*\.\s*(get|set)\s*\(", text[end:end + 20]):
-        u.read = u.write = True  # the field itself handed to a helper or a table
-    if whole and u.read and not u.write and not plain_copy(text, start, j):
-        u.write = True  # handed on whole: whoever takes it may write it
+    if u is None:
+        u = classify(text, start, j)
+        if g.type == "ElectricsField" and not re.match(r"\s*\.\s*(get|set)\s*\(", text[end:end + 20]):
+            u.read = u.write = True  # the field itself handed to a helper or a table
+        if whole and u.read and not u.write and not plain_copy(text, start, j):
+            u.write = True  # handed on whole: whoever takes it may write it
+        if self_update(text, start, end):
+            u.read = False  # `X = f(X)`: the value's own step, as `X += y` is
+        f = function_at(rel, start)
+        if f is not None and f.name in NOT_READERS:
+            u.read = False
+        if f is not None and f.returns_reference() and is_returned(text, start, j):
+            # A helper returning a reference: each call is the use.
+            HELPER_USES.setdefault((rel, f.name), []).append(
+                {"returned": True, "g": g, "units": units, "index": index, "f": f, "whole": whole})
+            return units
+        if index is not None and f is not None and index.strip() in f.params + f.tparams:
+            # Indexed by the helper's parameter: the call names the element.
+            HELPER_USES.setdefault((rel, f.name), []).append(
+                {"returned": False, "g": g, "units": units, "index": index, "f": f, "u": u})
+            for unit in units:
+                tally.add(unit, rel, u, element=False)
+            return units
+    value = constant_value(index) if index is not None else None
     for unit in units:
-        tally.add(unit, rel, u)
+        tally.add(unit, rel, u, value)
     return units
+
+
+# Functions whose reads are none: the whole-record save copies every field
+# out for the saved flight, which reads none of them.
+NOT_READERS = ("ElectricsSave",)
+# (file, helper) -> the uses of globals its calls stand for.
+HELPER_USES = {}
+
+
+def call_args(text, i, open_ch, close_ch):
+    """The top-level arguments of the list opening at text[i] (spaces
+    allowed before it), and the position after it; (None, i) without one."""
+    m = re.match(r"\s*" + re.escape(open_ch), text[i:i + 40])
+    if not m:
+        return None, i
+    j = skip_brackets(text, i, open_ch, close_ch)
+    return split_top(text[i + m.end():j - 1]), j
+
+
+def resolve_helpers(files, tally):
+    """Each call of a helper that returns a global by reference, or indexes
+    one by its parameter, is a use of that global (of the element its
+    argument names) where the call stands."""
+    defined = {}
+    for rel, funcs in FUNCTIONS.items():
+        for f in funcs:
+            defined.setdefault(f.name, set()).add(rel)
+    by_name = {}
+    for (rel_def, name), uses in HELPER_USES.items():
+        by_name.setdefault(name, []).append((rel_def, uses))
+    if not by_name:
+        return
+    call_re = re.compile(r"(?<![\w.>])(?:zu::)?(" + "|".join(map(re.escape, by_name)) + r")\b")
+    for rel, text in files.items():
+        for m in call_re.finditer(text):
+            name = m.group(1)
+            for rel_def, uses in by_name[name]:
+                if rel != rel_def and len(defined.get(name, ())) > 1:
+                    continue  # a helper of the same name in another file
+                start, end = m.start(1), m.end(1)
+                k = max(text.rfind(";", 0, start), text.rfind("{", 0, start), text.rfind("}", 0, start))
+                prefix = text[k + 1:start].strip()
+                if prefix and re.match(r"^[\w:<>,*&\s]+$", prefix) and not re.search(r"\breturn$", prefix):
+                    continue  # its definition or a declaration
+                targs, j = call_args(text, end, "<", ">")
+                args, j2 = call_args(text, j, "(", ")")
+                for use in uses:
+                    use["called"] = True
+                    f = use["f"]
+                    value = None
+                    if use["index"] is not None:
+                        param = use["index"].strip()
+                        given = args if param in f.params else targs
+                        at = (f.params if param in f.params else f.tparams).index(param) \
+                            if param in f.params + f.tparams else -1
+                        if given is not None and 0 <= at < len(given):
+                            value = constant_value(given[at])
+                    if not use["returned"]:
+                        for unit in use["units"]:
+                            tally.add(unit, rel_def, use["u"], value, whole=False)
+                        continue
+                    if args is None:
+                        continue  # named, not called: no use by itself
+                    g = use["g"]
+                    units = use["units"]
+                    fm = re.match(r"\s*(?:\.|->)\s*(" + IDENT + r")", text[j2:j2 + 80])
+                    span_end = j2
+                    if g.fields and fm and fm.group(1) in g.fields and len(units) > 1:
+                        units = [g.name + "." + fm.group(1)]
+                        span_end = skip_brackets(text, j2 + fm.end())
+                    u = classify(text, start, span_end)
+                    am = ALIAS_RE.search(text[k + 1:start])
+                    if am and not am.group(1):
+                        u.read = u.write = True  # bound to a reference that may write it
+                    elif use["whole"] and len(units) > 1 and u.read and not u.write and \
+                            not plain_copy(text, start, span_end):
+                        u.write = True
+                    for unit in units:
+                        tally.add(unit, rel, u, value)
+    for (rel_def, _), uses in HELPER_USES.items():
+        for use in uses:
+            if not use.get("called") and not use["returned"]:
+                for unit in use["units"]:  # never called by name: any element
+                    tally.add(unit, rel_def, use["u"], whole=False)
+
+
+def self_update(text, start, end):
+    """Whether text[start:end] is read on the right of its own assignment
+    (`X = X * a + b;`, `F.set(F.get() + 1)`)."""
+    name = text[start:end]
+    k = max(text.rfind(";", 0, start), text.rfind("{", 0, start), text.rfind("}", 0, start))
+    stmt = text[k + 1:start]
+    if name not in stmt:
+        return False
+    if re.match(r"^\s*" + re.escape(name) + r"\s*=(?!=)", stmt):
+        return True
+    return bool(re.match(r"^\s*" + re.escape(name) + r"\s*\.\s*set\s*\(", stmt)) and \
+        re.match(r"\s*\.\s*get\s*\(", text[end:end + 12]) is not None
+
+
+def is_returned(text, start, end):
+    """Whether text[start:end] is what a return statement returns (itself or
+    as a branch of ?:)."""
+    t = ternary_context(text, start, end)
+    s0, e0 = (t[0], t[1]) if t else (start, end)
+    k = s0 - 1
+    while k >= 0 and text[k] in " \t\n":
+        k -= 1
+    if t:
+        return re.match(r"\s*return\b", text[s0:]) is not None or \
+            re.search(r"\breturn$", text[max(0, k - 6):k + 1]) is not None
+    return re.search(r"\breturn$", text[max(0, k - 6):k + 1]) is not None and \
+        re.match(r"\s*;", text[e0:e0 + 4]) is not None
 
 
 def plain_copy(text, start, end):
@@ -808,19 +1150,39 @@ def units_of(globals_):
             yield g.name, g
 
 
+def judge(unit, reads, writes, clears):
+    """What is missing of a value with these readers, writers and clears."""
+    writes = set(writes)
+    # a clear counts as a writer only outside the files that read the value
+    writes |= clears - reads
+    writes -= {f for (un, f) in DEAD_WRITES if un == unit}
+    if reads and not writes:
+        return "read, nothing writes", sorted(reads)
+    if writes and not reads:
+        return "written, nothing reads", sorted(writes)
+    return None
+
+
 def findings(globals_, tally):
     found = {}
     for unit, g in units_of(globals_):
-        reads = tally.reads.get(unit, set())
-        writes = set(tally.writes.get(unit, set()))
-        # a clear counts as a writer only outside the files that read the value
-        writes |= tally.clears.get(unit, set()) - reads
-        dead = {f for (un, f) in DEAD_WRITES if un == unit}
-        writes -= dead
-        if reads and not writes:
-            found[unit] = ("read, nothing writes", sorted(reads), g.header)
-        elif writes and not reads:
-            found[unit] = ("written, nothing reads", sorted(writes), g.header)
+        j = judge(unit, tally.reads.get(unit, set()), tally.writes.get(unit, set()),
+                  tally.clears.get(unit, set()))
+        if j:
+            found[unit] = (j[0], j[1], g.header)
+    # An element named by a constant index is a value of its own: its uses,
+    # with the array's uses by a variable index or as a whole.
+    el, other = tally.elements, tally.others
+    owners = dict(units_of(globals_))
+    for element in sorted(set(el.reads) | set(el.writes) | set(el.clears)):
+        unit = element[:element.index("[")]
+        if unit in found or unit not in owners:
+            continue
+        j = judge(unit, el.reads.get(element, set()) | other.reads.get(unit, set()),
+                  el.writes.get(element, set()) | other.writes.get(unit, set()),
+                  el.clears.get(element, set()) | other.clears.get(unit, set()))
+        if j:
+            found[element] = (j[0], j[1], owners[unit].header)
     return found
 
 
@@ -828,14 +1190,19 @@ WHY = None
 
 
 def main():
-    global WHY
+    global WHY, ROOT
     if "--why" in sys.argv:
         WHY = sys.argv[sys.argv.index("--why") + 1]
+    if "--root" in sys.argv:
+        ROOT = os.path.abspath(sys.argv[sys.argv.index("--root") + 1])
     files = read_sources()
     structs = parse_structs(files)
     globals_ = parse_globals(files, structs)
     find_ref_takers(files, STRUCT_DECLS)
+    parse_functions(files)
+    parse_constants(files)
     tally = scan(files, globals_)
+    resolve_helpers(files, tally)
     found = findings(globals_, tally)
     show_all = "--all" in sys.argv[1:]
     bad = 0

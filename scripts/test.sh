@@ -37,7 +37,7 @@ build() {  # preset
 # Module-wide state that the module reads and nothing writes, or writes and
 # nothing reads, must be named and explained in the script's list.
 echo "== every input has its writer"
-if python3 scripts/check_wiring.py; then
+if python3 scripts/check_wiring.py && python3 scripts/check_wiring_test.py; then
   passed=$((passed + 1))
 else
   failed=$((failed + 1))

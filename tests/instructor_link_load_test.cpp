@@ -560,7 +560,9 @@ TEST_F(InstructorLinkBounds, AFloodOfHandshakesFromOneAddressKeepsNoPanelOut) {
 // long. Their address holds more than its share, so panels from another
 // address take places from it, the peer silent longest each time: 16
 // panels, all answered. A peer of the busy address that connects again
-// then finds no place (the other holds no more than its share).
+// takes no place from the panels (their address holds no more than its
+// share) but one of its own address's, none of which has sent a request
+// since it was accepted, 36 s before.
 TEST_F(InstructorLinkBounds, OneAddressOverItsShareGivesWayToPanelsFromAnother) {
     StartFlight();  // silent-peer time 30 s
     std::vector<std::unique_ptr<RawPeer>> held;
@@ -591,14 +593,66 @@ TEST_F(InstructorLinkBounds, OneAddressOverItsShareGivesWayToPanelsFromAnother) 
 
     RawPeer again(Port(), "127.0.0.2");
     ASSERT_TRUE(again.Handshake());
-    EXPECT_EQ(again.BytesUntilClosed(), 12);  // the refusal answer, then the close
+    ASSERT_TRUE(WaitUntil([&] { return Link().closed_over_share == 17; }));
+    EXPECT_FALSE(again.ClosedNow());
     for (auto& panel : panels) ExpectAnswered(*panel);
+    EXPECT_EQ(std::count_if(held.begin(), held.end(), [](auto& peer) { return peer->ClosedNow(); }),
+              17);
     const nlohmann::json session = LinkSession(*sim_, Port());
-    EXPECT_EQ(session.at("closed_over_share"), 16);
+    EXPECT_EQ(session.at("closed_over_share"), 17);
+    EXPECT_EQ(session.at("closed_silent"), 0);
+    EXPECT_EQ(session.at("closed_over_cap"), 0);
+    EXPECT_EQ(session.at("connections"), 64);
+    for (auto& panel : panels) panel->Close();
+}
+
+// Every place held from the panels' own address, 127.0.0.1: 63 panels that
+// poll every 10 s and one that polled once and since only keeps alive. 40 s
+// on, a newcomer from that address takes the watcher's place (no request
+// for 30 s or more; keep-alives are none), and the next newcomer is refused:
+// panels that poll keep their places, the cap holds.
+TEST_F(InstructorLinkBounds, PollingPanelsOfTheNewcomersOwnAddressKeepTheirPlaces) {
+    StartFlight();  // silent-peer time 30 s, share 16
+    const InstructorMessage m = LinkRequest(kInstructorDataRequest, kInstructorGroupAvionics);
+    std::vector<std::unique_ptr<RawPeer>> pollers;
+    for (int i = 0; i < 63; ++i) {
+        pollers.push_back(std::make_unique<RawPeer>(Port()));
+        ASSERT_TRUE(pollers.back()->Handshake());
+    }
+    RawPeer watcher(Port());
+    ASSERT_TRUE(watcher.Handshake());
+    ASSERT_TRUE(WaitUntil([&] { return Link().peers.size() == 64; }));
+    uint32_t total = Received() + 1;
+    ASSERT_TRUE(watcher.Frame(&m, sizeof m));
+    ASSERT_NO_FATAL_FAILURE(Deliver(total));
+    for (uint64_t step = 1; step <= 4; ++step) {
+        ASSERT_NO_FATAL_FAILURE(Advance(std::chrono::seconds(10)));
+        total = Received() + 63;  // counted before sending: taken in at once
+        for (auto& poller : pollers) ASSERT_TRUE(poller->Frame(&m, sizeof m));
+        ASSERT_TRUE(watcher.Frame(nullptr, 0));
+        ASSERT_NO_FATAL_FAILURE(Deliver(total));
+        ASSERT_TRUE(WaitUntil([&] {
+            const platform::SessionHostStats link = Link();
+            return std::any_of(
+                link.peers.begin(), link.peers.end(),
+                [&](const platform::SessionPeerStats& p) { return p.keepalives == step; });
+        }));
+    }
+
+    LinkClient newcomer;
+    ASSERT_EQ(newcomer.Connect(Port()), platform::kSessionOk);
+    ExpectAnswered(newcomer);
+    EXPECT_GT(watcher.BytesUntilClosed(), 12);  // its answer and reply, then the close
+    LinkClient late;
+    EXPECT_EQ(late.Connect(Port()), platform::kSessionRefused);
+    ExpectAnswered(newcomer);
+    for (auto& poller : pollers) EXPECT_FALSE(poller->ClosedNow());
+    const nlohmann::json session = LinkSession(*sim_, Port());
+    EXPECT_EQ(session.at("closed_over_share"), 1);
     EXPECT_EQ(session.at("closed_silent"), 0);
     EXPECT_EQ(session.at("closed_over_cap"), 1);
     EXPECT_EQ(session.at("connections"), 64);
-    for (auto& panel : panels) panel->Close();
+    newcomer.Close();
 }
 
 TEST_F(InstructorLinkBounds, SilentConnectionsAreClosedAfterTheHandshakeTime) {

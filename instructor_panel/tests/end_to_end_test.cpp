@@ -301,6 +301,73 @@ class EndToEndTest : public QObject {
         }
     }
 
+    // Every place of the link held from the program's own address by peers
+    // that completed their handshake and since send only a keep-alive every
+    // 9 s: the program started 5 s after the last of them connected is
+    // refused; started 31 s after, it takes the place of the one that has
+    // gone longest without a request and gets its reply.
+    void aPanelGetsInPastPeersOfItsOwnAddressThatOnlyKeepAlive() {
+        zu::NetServerStop();  // the counters start from 0
+        zu::InstructorLinkStart();
+        QVERIFY(zu::NetServerHosting.load() != 0);
+        QTemporaryDir pictures;
+        QVERIFY(pictures.isValid());
+        const uint8_t request[20] = {16,   0,    0,    0,    0x3B, 0xCA, 0xD4, 0x1A, 0x68, 0xAC,
+                                     0x9B, 0x4D, 0x95, 0x22, 0xBE, 0x59, 0xCD, 0x48, 0x52, 0x76};
+        const uint8_t keep_alive[4] = {0, 0, 0, 0};
+        std::vector<int> peers;
+        for (int i = 0; i < 64; ++i) {
+            peers.push_back(ConnectRaw(port_));
+            QVERIFY(peers.back() >= 0);
+            QVERIFY(::send(peers.back(), request, sizeof request, MSG_NOSIGNAL) == sizeof request);
+        }
+        QVERIFY(WaitForLink(
+            [](const zu::platform::SessionHostStats& h) { return h.peers.size() == 64; }));
+        auto run_program = [&](const QString& name) {
+            QProcess program;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            program.setProcessEnvironment(env);
+            program.start(RIZEZO_EXE, {"--screenshot", pictures.filePath(name), "--page", "1",
+                                       "--host", "127.0.0.1", "--port", QString::number(port_)});
+            if (!program.waitForStarted()) return -1;
+            RunUntil([&program] { return program.state() == QProcess::NotRunning; }, 100000);
+            return program.state() == QProcess::NotRunning ? program.exitCode() : -1;
+        };
+
+        QVERIFY(zu::platform::AdvanceSessionClock(std::chrono::seconds(5)));
+        QCOMPARE(run_program("early.png"), 3);  // could not connect
+        // Keep-alives at 9, 18 and 27 s: none of the peers is ever silent for long.
+        for (uint64_t round = 1; round <= 3; ++round) {
+            QVERIFY(zu::platform::AdvanceSessionClock(std::chrono::seconds(round == 1 ? 4 : 9)));
+            for (int fd : peers) {
+                QVERIFY(::send(fd, keep_alive, sizeof keep_alive, MSG_NOSIGNAL) ==
+                        sizeof keep_alive);
+            }
+            QVERIFY(WaitForLink([round](const zu::platform::SessionHostStats& h) {
+                return std::all_of(h.peers.begin(), h.peers.end(),
+                                   [round](const zu::platform::SessionPeerStats& p) {
+                                       return p.keepalives == round;
+                                   });
+            }));
+        }
+        QVERIFY(zu::platform::AdvanceSessionClock(std::chrono::seconds(4)));
+        QCOMPARE(run_program("late.png"), 0);
+        bool found = false;
+        for (const zu::platform::SessionHostStats& h : zu::platform::HostedSessions()) {
+            if (h.port != port_) continue;
+            found = true;
+            QCOMPARE(h.closed_over_share, uint64_t{1});
+            QCOMPARE(h.closed_silent, uint64_t{0});
+            QCOMPARE(h.closed_over_cap, uint64_t{1});
+        }
+        QVERIFY(found);
+        for (int fd : peers) ::close(fd);
+        QVERIFY(WaitForConnections(0));
+        zu::NetServerStop();
+        zu::InstructorLinkStart();
+    }
+
     void connectingToNothingShowsTheError() {
         QStringList messages;
         form_->SetMessageSink([&messages](const QString& text) { messages << text; });

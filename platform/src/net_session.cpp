@@ -32,11 +32,15 @@
 // that has sent nothing for the longest time gives way when it has been
 // silent for the silent-peer time, or else the longest-silent peer of an
 // address that holds more than its share (and more than the newcomer's
-// address would); failing both, the newcomer is answered with a refusal.
-// A client queues an empty frame, the keep-alive, when it
-// has queued nothing for its keep-alive interval, so a panel that only
-// watches is never the silent one; the host takes it as a sign of life and
-// never hands it on. A closed connection is freed when the last operation
+// address would), or else, when the newcomer's own address holds the most
+// places and more than its share, its peer that has sent no request for the
+// longest time, once that is the silent-peer time; failing all three, the
+// newcomer is answered with a refusal. A client queues an empty frame, the
+// keep-alive, when it has queued nothing for its keep-alive interval, so a
+// panel that only watches is never the silent one; the host takes it as a
+// sign of life and never hands it on, but it is no request: among the
+// peers of the newcomer's own crowded address, one that only watches can
+// give way. A closed connection is freed when the last operation
 // holding it ends.
 //
 // Every bound runs on the session clock (session_clock.h): the timers are
@@ -291,6 +295,11 @@ class FrameStream : public std::enable_shared_from_this<FrameStream> {
     // Worker thread: when a byte last came (a frame begun or completed), or
     // the stream was made.
     Clock::time_point LastHeard() const { return last_heard_; }
+    // Worker thread (host side): a request came, or the peer was accepted.
+    void NoteRequest() { last_request_ = Clock::now(); }
+    // Worker thread: when the peer last sent a request (a complete non-empty
+    // frame), or was accepted when it has sent none.
+    Clock::time_point LastRequest() const { return last_request_; }
     // Any thread: when a frame was last queued (or the stream was made).
     Clock::time_point LastQueued() const {
         return Clock::time_point(Clock::duration(last_queued_.load(std::memory_order_relaxed)));
@@ -443,6 +452,7 @@ class FrameStream : public std::enable_shared_from_this<FrameStream> {
     Clock::time_point frame_started_{};
     const Clock::time_point made_;
     Clock::time_point last_heard_;
+    Clock::time_point last_request_;
 
     std::mutex out_mutex_;
     size_t capacity_ = 0;                 // guarded by out_mutex_
@@ -817,7 +827,7 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
     // request matched; false when there is none to be had.
     bool MakeRoomFor(uint32_t address) {
         if (PlayerCount() < limits_.max_connections) return true;
-        return CloseSilentPeer() || CloseOverSharePeer(address);
+        return CloseSilentPeer() || CloseOverSharePeer(address) || CloseIdlePeerOfCrowded(address);
     }
 
     // Worker thread: with every place taken, closes the accepted peer
@@ -878,6 +888,38 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
         return true;
     }
 
+    // Worker thread: with every place taken and the newcomer's own address
+    // holding the most places and more than its share, closes the peer of
+    // that address that has sent no request for the longest time, when that
+    // is at least the silent-peer time (keep-alives are no requests); true
+    // when it made room.
+    bool CloseIdlePeerOfCrowded(uint32_t newcomer) {
+        if (limits_.address_share == 0 || limits_.silent_peer_ms == 0) return false;
+        std::shared_ptr<FrameStream> idlest;
+        {
+            std::lock_guard<std::mutex> lock(players_mutex_);
+            CountAddresses(players_, [](const auto& entry) { return entry.second.get(); });
+            const size_t own = Held(newcomer);
+            if (own <= limits_.address_share) return false;
+            for (const auto& entry : players_) {
+                if (Held(entry.second->address) > own) return false;
+            }
+            for (const auto& entry : players_) {
+                const auto& stream = entry.second;
+                if (stream->address != newcomer) continue;
+                if (!idlest || stream->LastRequest() < idlest->LastRequest()) idlest = stream;
+            }
+        }
+        if (!idlest || FrameStream::Clock::now() - idlest->LastRequest() <
+                           std::chrono::milliseconds(limits_.silent_peer_ms)) {
+            return false;
+        }
+        closed_over_share_.fetch_add(1, std::memory_order_relaxed);  // before the peer sees it
+        Depart(*idlest);
+        idlest->Close();
+        return true;
+    }
+
     // Worker thread: the connect request is the identifier, optionally
     // followed by the name of the session the client looks for.
     bool RequestMatches(const uint8_t* data, size_t size, bool* named) const {
@@ -897,6 +939,7 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
                 stream.CountKeepAlive();
                 return true;
             }
+            stream.NoteRequest();
             handler_(SessionEvent::Message, stream.player, data, size);
             stream.CountReceived();  // after the handler: the owner holds it, or dropped it
             frames_received_.fetch_add(1, std::memory_order_release);
@@ -919,6 +962,7 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
         stream.player = next_player_++;
         if (next_player_ == 0) next_player_ = 1;
         stream.accepted = true;
+        stream.NoteRequest();  // counted from here until its first request
         stream.AcceptEmptyFrames();
         stream.SetFrameLimit(limits_.handshake_timeout_ms);
         served_.fetch_add(1, std::memory_order_relaxed);

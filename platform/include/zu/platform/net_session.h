@@ -33,7 +33,10 @@
 // connect request is accepted: with every place taken, the peer silent
 // longest makes room when it has been silent long enough, or else the
 // longest-silent peer of an address that holds more than its share and more
-// than the newcomer's address would; otherwise the newcomer gets the
+// than the newcomer's address would, or else, when the newcomer's own
+// address holds the most places and more than its share, that address's
+// peer that has sent no request (a non-empty frame) for the longest time,
+// once that is the silent-peer time; otherwise the newcomer gets the
 // refusal answer. Each connection's send queue has a fixed size, and a
 // frame that does not fit is dropped (kSessionBusy) and counted for that
 // peer. A client sends a keep-alive when it has sent nothing for a
@@ -100,7 +103,9 @@ struct SessionLimits {
     // Places one remote address may hold while a newcomer from another
     // address finds none free: an address holding more than this, and more
     // than the newcomer's address would hold with the newcomer, gives up
-    // its peer silent longest, however briefly silent. 0: no share.
+    // its peer silent longest, however briefly silent. When the newcomer's
+    // own address holds the most places and more than this, its peer that
+    // has sent no request for silent_peer_ms gives way. 0: no share.
     size_t address_share = 16;
     // Time from the TCP accept to a complete connect request; and, for an
     // accepted peer, from the first byte of a frame to its last.
@@ -145,7 +150,8 @@ struct SessionHostStats {
     uint64_t handshakes_replaced = 0;  // handshakes closed for a newcomer (their bound full)
     uint64_t frame_timeouts = 0;       // accepted peers closed for a frame left unfinished
     uint64_t closed_silent = 0;        // silent peers closed to make room for a newcomer
-    uint64_t closed_over_share = 0;    // peers of an address over its share closed likewise
+    uint64_t closed_over_share = 0;    // peers of an address over its share closed likewise,
+                                       // the newcomer's own address among them
     uint64_t frames_dropped = 0;       // by every peer so far, departed ones included
     uint64_t received_dropped = 0;     // likewise, messages the owner dropped
     uint64_t frames_received = 0;      // messages handed to the handler (it had returned)
