@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -334,6 +335,113 @@ TEST(SavedFlightFile, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
         left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"a", "b", "Base.FLT", ours.filename().string(),
                                            "Base.FLT.tmp12ab"}));
+}
+
+// The shown texts of a gauge in a state file.
+std::vector<std::string> ShownTexts(const nlohmann::json& state, const std::string& gauge) {
+    std::vector<std::string> texts;
+    for (const nlohmann::json& g : state.at("gauges")) {
+        if (g.at("name") != gauge) continue;
+        for (const nlohmann::json& e : g.at("elements")) {
+            if (e.contains("text")) texts.push_back(e.at("text").get<std::string>());
+        }
+    }
+    return texts;
+}
+
+// A flight saved on the ground with power, whose guidance keys a user's tool
+// then set far outside what the cockpit can set: the system-test timers
+// (2147483647 held the computers in SYSTEM TEST for years), the decision
+// heights, the armed modes, the engage words, the glideslope checks and the
+// head-up runway elevation. Each keeps the value it had: a minute after the
+// load the ID809 panels show no SYSTEM TEST, and the next save writes every
+// key within its range.
+TEST(SavedFlightFile, GuidanceKeysOutOfRangeKeepTheirValuesAndTheNextSaveIsInRange) {
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    WriteFile(aircraft / "ini" / "Kvx4f700.ini", "[Dirarov]\nSTAMP=15\nNETWORK_SERVER=0\n");
+    const fs::path out = tmp.path() / "out";
+    const fs::path flights = out / "Documents" / simhost::kSavedFlightsFolder;
+    const fs::path scenario = tmp.path() / "power.txt";
+    WriteFile(scenario,
+              "at 1 click battery_panel 3\nat 1.2 click battery_panel 2\n"
+              "at 1.4 click battery_panel 1\nat 1.6 click battery_panel 6\n"
+              "at 1.8 click battery_panel 4\nat 2 click battery_panel 5\n"
+              "at 10 save-flight Powered\n");
+    ProcessResult r = RunSimhost({"--aircraft", aircraft.string(), "--seconds", "11", "--out",
+                                  out.string(), "--scenario", scenario.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string saved = platform::FromHostPath((flights / "Powered.FLT").string());
+    const std::pair<const char*, int32_t> edits[] = {
+        {"FGC_comp_FGC1_system_test_timer", 2147483647},
+        {"FGC_comp_FGC2_system_test_timer", 361},
+        {"FGC_comp_DH_altitude1", 991},
+        {"FGC_comp_DH_altitude2", -10},
+        {"FGC_comp_AP1_vertical_armed_mode_1", 2},
+        {"FGC_comp_AP2_vertical_armed_mode_1", 5},
+        {"FGC_comp_AP1_vertical_armed_mode_2", 1},
+        {"FGC_comp_AP2_vertical_armed_mode_2", 3},
+        {"FGC_comp_AP1_lateral_armed_mode", 3},
+        {"FGC_comp_AP2_lateral_armed_mode", 8},
+        {"FGC_comp_AP1_engaged", 4},
+        {"FGC_comp_AP2_engaged", -1},
+        {"FGC_comp_YD1_engaged", 2147483647},
+        {"FGC_comp_YD2_engaged", 255},
+        {"FGC_comp_ZAZ_AP1_GS_CHECK", 2},
+        {"FGC_comp_ZAZ_AP2_GS_CHECK", -1},
+        {"HGS_HGS_elevation_set", 100000},
+    };
+    for (const auto& [key, value] : edits) {
+        ASSERT_TRUE(platform::WritePrivateProfileStruct("zodudori", key, &value, 4, saved.c_str()));
+    }
+
+    // The load takes about 15 s; the next save a minute after it.
+    WriteFile(scenario, "at 76 save-flight Again\n");
+    const fs::path state = tmp.path() / "state.json";
+    r = RunSimhost({"--aircraft", aircraft.string(), "--seconds", "77", "--out", out.string(),
+                    "--flight", (flights / "Powered.FLT").string(), "--scenario", scenario.string(),
+                    "--state-json", state.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const nlohmann::json s = ReadJson(state);
+    for (const char* panel : {"ID809a_Panel", "ID809b_Panel"}) {
+        const std::vector<std::string> texts = ShownTexts(s, panel);
+        // Powered: the outside air temperature advisory is up.
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+            return t.ends_with("SAT");
+        })) << panel;
+        for (const std::string& t : texts) EXPECT_EQ(t.find("SYSTEM TEST"), std::string::npos);
+    }
+
+    const std::string again = platform::FromHostPath((flights / "Again.FLT").string());
+    auto read = [&](const char* key) {
+        int32_t v = INT32_MIN;
+        EXPECT_TRUE(platform::GetPrivateProfileStruct("zodudori", key, &v, 4, again.c_str()))
+            << key;
+        return v;
+    };
+    auto one_of = [](int32_t v, std::initializer_list<int32_t> set) {
+        return std::find(set.begin(), set.end(), v) != set.end();
+    };
+    for (const char* side : {"1", "2"}) {
+        const std::string fgc = std::string("FGC_comp_FGC") + side + "_system_test_timer";
+        const int32_t timer = read(fgc.c_str());
+        EXPECT_TRUE(timer >= 0 && timer <= 360) << fgc << " " << timer;
+        // The decision heights keep their starting 200 feet.
+        EXPECT_EQ(read((std::string("FGC_comp_DH_altitude") + side).c_str()), 200);
+        const std::string ap = std::string("FGC_comp_AP") + side;
+        EXPECT_TRUE(one_of(read((ap + "_vertical_armed_mode_1").c_str()), {0, 1})) << ap;
+        EXPECT_TRUE(one_of(read((ap + "_vertical_armed_mode_2").c_str()), {0, 2, 5})) << ap;
+        EXPECT_TRUE(one_of(read((ap + "_lateral_armed_mode").c_str()), {0, 1, 2, 7})) << ap;
+        EXPECT_TRUE(one_of(read((ap + "_engaged").c_str()), {0, 1, 2, 3})) << ap;
+        EXPECT_TRUE(
+            one_of(read((std::string("FGC_comp_YD") + side + "_engaged").c_str()), {0, 1, 2, 3}))
+            << side;
+        EXPECT_TRUE(
+            one_of(read((std::string("FGC_comp_ZAZ_AP") + side + "_GS_CHECK").c_str()), {0, 1}))
+            << side;
+    }
+    const int32_t elevation = read("HGS_HGS_elevation_set");
+    EXPECT_TRUE(elevation >= 0 && elevation <= 99999) << elevation;
 }
 
 }  // namespace
