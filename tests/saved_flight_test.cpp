@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -372,27 +371,40 @@ TEST(SavedFlightFile, GuidanceKeysOutOfRangeKeepTheirValuesAndTheNextSaveIsInRan
                                   out.string(), "--scenario", scenario.string()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string saved = platform::FromHostPath((flights / "Powered.FLT").string());
-    const std::pair<const char*, int32_t> edits[] = {
-        {"FGC_comp_FGC1_system_test_timer", 2147483647},
-        {"FGC_comp_FGC2_system_test_timer", 361},
-        {"FGC_comp_DH_altitude1", 991},
-        {"FGC_comp_DH_altitude2", -10},
-        {"FGC_comp_AP1_vertical_armed_mode_1", 2},
-        {"FGC_comp_AP2_vertical_armed_mode_1", 5},
-        {"FGC_comp_AP1_vertical_armed_mode_2", 1},
-        {"FGC_comp_AP2_vertical_armed_mode_2", 3},
-        {"FGC_comp_AP1_lateral_armed_mode", 3},
-        {"FGC_comp_AP2_lateral_armed_mode", 8},
-        {"FGC_comp_AP1_engaged", 4},
-        {"FGC_comp_AP2_engaged", -1},
-        {"FGC_comp_YD1_engaged", 2147483647},
-        {"FGC_comp_YD2_engaged", 255},
-        {"FGC_comp_ZAZ_AP1_GS_CHECK", 2},
-        {"FGC_comp_ZAZ_AP2_GS_CHECK", -1},
-        {"HGS_HGS_elevation_set", 100000},
+    // Each key, the value written into the flight, and the values the panels
+    // and the flight guidance can give it.
+    struct Edit {
+        const char* key;
+        int32_t value;
+        std::vector<int32_t> in_range;
     };
-    for (const auto& [key, value] : edits) {
-        ASSERT_TRUE(platform::WritePrivateProfileStruct("zodudori", key, &value, 4, saved.c_str()));
+    auto span = [](int32_t lo, int32_t hi) {
+        std::vector<int32_t> v;
+        for (int32_t i = lo; i <= hi; ++i) v.push_back(i);
+        return v;
+    };
+    const Edit edits[] = {
+        {"FGC_comp_FGC1_system_test_timer", 2147483647, span(0, 360)},
+        {"FGC_comp_FGC2_system_test_timer", 361, span(0, 360)},
+        {"FGC_comp_DH_altitude1", 991, {200}},  // the decision heights keep their 200 ft
+        {"FGC_comp_DH_altitude2", -10, {200}},
+        {"FGC_comp_AP1_vertical_armed_mode_1", 2, {0, 1}},
+        {"FGC_comp_AP2_vertical_armed_mode_1", 5, {0, 1}},
+        {"FGC_comp_AP1_vertical_armed_mode_2", 1, {0, 2, 5}},
+        {"FGC_comp_AP2_vertical_armed_mode_2", 3, {0, 2, 5}},
+        {"FGC_comp_AP1_lateral_armed_mode", 3, {0, 1, 2, 7}},
+        {"FGC_comp_AP2_lateral_armed_mode", 8, {0, 1, 2, 7}},
+        {"FGC_comp_AP1_engaged", 4, span(0, 3)},
+        {"FGC_comp_AP2_engaged", -1, span(0, 3)},
+        {"FGC_comp_YD1_engaged", 2147483647, span(0, 3)},
+        {"FGC_comp_YD2_engaged", 255, span(0, 3)},
+        {"FGC_comp_ZAZ_AP1_GS_CHECK", 2, {0, 1}},
+        {"FGC_comp_ZAZ_AP2_GS_CHECK", -1, {0, 1}},
+        {"HGS_HGS_elevation_set", 100000, span(0, 99999)},
+    };
+    for (const Edit& e : edits) {
+        ASSERT_TRUE(
+            platform::WritePrivateProfileStruct("zodudori", e.key, &e.value, 4, saved.c_str()));
     }
 
     // The load takes about 15 s; the next save a minute after it.
@@ -413,35 +425,13 @@ TEST(SavedFlightFile, GuidanceKeysOutOfRangeKeepTheirValuesAndTheNextSaveIsInRan
     }
 
     const std::string again = platform::FromHostPath((flights / "Again.FLT").string());
-    auto read = [&](const char* key) {
+    for (const Edit& e : edits) {
         int32_t v = INT32_MIN;
-        EXPECT_TRUE(platform::GetPrivateProfileStruct("zodudori", key, &v, 4, again.c_str()))
-            << key;
-        return v;
-    };
-    auto one_of = [](int32_t v, std::initializer_list<int32_t> set) {
-        return std::find(set.begin(), set.end(), v) != set.end();
-    };
-    for (const char* side : {"1", "2"}) {
-        const std::string fgc = std::string("FGC_comp_FGC") + side + "_system_test_timer";
-        const int32_t timer = read(fgc.c_str());
-        EXPECT_TRUE(timer >= 0 && timer <= 360) << fgc << " " << timer;
-        // The decision heights keep their starting 200 feet.
-        EXPECT_EQ(read((std::string("FGC_comp_DH_altitude") + side).c_str()), 200);
-        const std::string ap = std::string("FGC_comp_AP") + side;
-        EXPECT_TRUE(one_of(read((ap + "_vertical_armed_mode_1").c_str()), {0, 1})) << ap;
-        EXPECT_TRUE(one_of(read((ap + "_vertical_armed_mode_2").c_str()), {0, 2, 5})) << ap;
-        EXPECT_TRUE(one_of(read((ap + "_lateral_armed_mode").c_str()), {0, 1, 2, 7})) << ap;
-        EXPECT_TRUE(one_of(read((ap + "_engaged").c_str()), {0, 1, 2, 3})) << ap;
-        EXPECT_TRUE(
-            one_of(read((std::string("FGC_comp_YD") + side + "_engaged").c_str()), {0, 1, 2, 3}))
-            << side;
-        EXPECT_TRUE(
-            one_of(read((std::string("FGC_comp_ZAZ_AP") + side + "_GS_CHECK").c_str()), {0, 1}))
-            << side;
+        EXPECT_TRUE(platform::GetPrivateProfileStruct("zodudori", e.key, &v, 4, again.c_str()))
+            << e.key;
+        EXPECT_NE(std::find(e.in_range.begin(), e.in_range.end(), v), e.in_range.end())
+            << e.key << " saved as " << v;
     }
-    const int32_t elevation = read("HGS_HGS_elevation_set");
-    EXPECT_TRUE(elevation >= 0 && elevation <= 99999) << elevation;
 }
 
 }  // namespace
