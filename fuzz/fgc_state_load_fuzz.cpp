@@ -72,7 +72,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(FGC_comp_AP1_vertical_mode >= 0 && FGC_comp_AP1_vertical_mode <= 5, "vertical mode");
     Check(FGC_comp_AP2_lateral_mode >= 0 && FGC_comp_AP2_lateral_mode <= 7, "lateral mode");
     Check(FGC_comp_AP2_dual_approach_mode <= 1, "dual approach");
-    Check(FGC_comp_DH_altitude1 >= 0, "decision height");
+    for (int32_t dh : {FGC_comp_DH_altitude1, FGC_comp_DH_altitude2}) {
+        Check(dh >= 0 && dh <= 990, "decision height");
+    }
+    for (int32_t timer : {FGC_comp_FGC1_system_test_timer, FGC_comp_FGC2_system_test_timer}) {
+        Check(timer >= 0 && timer <= 360, "system-test timer");
+    }
+    for (int32_t engaged :
+         {FGC_comp_AP1_engaged, FGC_comp_AP2_engaged, FGC_comp_YD1_engaged, FGC_comp_YD2_engaged}) {
+        Check(engaged >= 0 && engaged <= 3, "engaged word");
+    }
+    for (int32_t check : {FGC_comp_ZAZ_AP1_GS_CHECK, FGC_comp_ZAZ_AP2_GS_CHECK}) {
+        Check(check == 0 || check == 1, "glideslope check");
+    }
+    for (int32_t arm : {FGC_comp_AP1_vertical_armed_mode_1, FGC_comp_AP2_vertical_armed_mode_1}) {
+        Check(arm == 0 || arm == 1, "altitude-preselect armed");
+    }
+    for (int32_t arm : {FGC_comp_AP1_vertical_armed_mode_2, FGC_comp_AP2_vertical_armed_mode_2}) {
+        Check(arm == 0 || arm == 2 || arm == 5, "glideslope armed");
+    }
+    for (int32_t arm : {FGC_comp_AP1_lateral_armed_mode, FGC_comp_AP2_lateral_armed_mode}) {
+        Check((arm >= 0 && arm <= 2) || arm == 7, "lateral armed");
+    }
     Check(std::isfinite(FGC_comp_AP_prog_alt), "held altitude");
     const int32_t master = FGC_comp_AP_master.load();
     Check(master == 1 || master == 2, "AFCS master");

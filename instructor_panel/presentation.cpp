@@ -218,10 +218,11 @@ QString QuantityNumber(float quarts) {
     return QString::number(quarts, 'g', 2);
 }
 
+// The accumulator's charge in whole per cent, held to 0..100: a pressure
+// below 0 psi (a damaged reading) reads 0 %, never a negative percentage.
 QString AccumulatorNumber(float psi) {
-    const double percent = std::min(100.0, static_cast<double>(psi) / 28.8);
-    // Not a number, or a whole percentage outside the 32-bit range.
-    if (!std::isfinite(psi) || percent <= -2147483649.0) return QString();
+    if (!std::isfinite(psi)) return QString();
+    const double percent = std::clamp(static_cast<double>(psi) / 28.8, 0.0, 100.0);
     return QString::number(TruncReading(percent));
 }
 

@@ -530,5 +530,103 @@ TEST(SavedFlightFile, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
                                            "Base.FLT.tmp12ab"}));
 }
 
+// The shown texts of a gauge in a state file.
+std::vector<std::string> ShownTexts(const nlohmann::json& state, const std::string& gauge) {
+    std::vector<std::string> texts;
+    for (const nlohmann::json& g : state.at("gauges")) {
+        if (g.at("name") != gauge) continue;
+        for (const nlohmann::json& e : g.at("elements")) {
+            if (e.contains("text")) texts.push_back(e.at("text").get<std::string>());
+        }
+    }
+    return texts;
+}
+
+// A flight saved on the ground with power, whose guidance keys a user's tool
+// then set far outside what the cockpit can set: the system-test timers
+// (2147483647 held the computers in SYSTEM TEST for years), the decision
+// heights, the armed modes, the engage words, the glideslope checks and the
+// head-up runway elevation. Each keeps the value it had: a minute after the
+// load the ID809 panels show no SYSTEM TEST, and the next save writes every
+// key within its range.
+TEST(SavedFlightFile, GuidanceKeysOutOfRangeKeepTheirValuesAndTheNextSaveIsInRange) {
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    WriteFile(aircraft / "ini" / "Kvx4f700.ini", "[Dirarov]\nSTAMP=15\nNETWORK_SERVER=0\n");
+    const fs::path out = tmp.path() / "out";
+    const fs::path flights = out / "Documents" / simhost::kSavedFlightsFolder;
+    const fs::path scenario = tmp.path() / "power.txt";
+    WriteFile(scenario,
+              "at 1 click battery_panel 3\nat 1.2 click battery_panel 2\n"
+              "at 1.4 click battery_panel 1\nat 1.6 click battery_panel 6\n"
+              "at 1.8 click battery_panel 4\nat 2 click battery_panel 5\n"
+              "at 10 save-flight Powered\n");
+    ProcessResult r = RunSimhost({"--aircraft", aircraft.string(), "--seconds", "11", "--out",
+                                  out.string(), "--scenario", scenario.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string saved = platform::FromHostPath((flights / "Powered.FLT").string());
+    // Each key, the value written into the flight, and the values the panels
+    // and the flight guidance can give it.
+    struct Edit {
+        const char* key;
+        int32_t value;
+        std::vector<int32_t> in_range;
+    };
+    auto span = [](int32_t lo, int32_t hi) {
+        std::vector<int32_t> v;
+        for (int32_t i = lo; i <= hi; ++i) v.push_back(i);
+        return v;
+    };
+    const Edit edits[] = {
+        {"FGC_comp_FGC1_system_test_timer", 2147483647, span(0, 360)},
+        {"FGC_comp_FGC2_system_test_timer", 361, span(0, 360)},
+        {"FGC_comp_DH_altitude1", 991, {200}},  // the decision heights keep their 200 ft
+        {"FGC_comp_DH_altitude2", -10, {200}},
+        {"FGC_comp_AP1_vertical_armed_mode_1", 2, {0, 1}},
+        {"FGC_comp_AP2_vertical_armed_mode_1", 5, {0, 1}},
+        {"FGC_comp_AP1_vertical_armed_mode_2", 1, {0, 2, 5}},
+        {"FGC_comp_AP2_vertical_armed_mode_2", 3, {0, 2, 5}},
+        {"FGC_comp_AP1_lateral_armed_mode", 3, {0, 1, 2, 7}},
+        {"FGC_comp_AP2_lateral_armed_mode", 8, {0, 1, 2, 7}},
+        {"FGC_comp_AP1_engaged", 4, span(0, 3)},
+        {"FGC_comp_AP2_engaged", -1, span(0, 3)},
+        {"FGC_comp_YD1_engaged", 2147483647, span(0, 3)},
+        {"FGC_comp_YD2_engaged", 255, span(0, 3)},
+        {"FGC_comp_ZAZ_AP1_GS_CHECK", 2, {0, 1}},
+        {"FGC_comp_ZAZ_AP2_GS_CHECK", -1, {0, 1}},
+        {"HGS_HGS_elevation_set", 100000, span(0, 99999)},
+    };
+    for (const Edit& e : edits) {
+        ASSERT_TRUE(
+            platform::WritePrivateProfileStruct("zodudori", e.key, &e.value, 4, saved.c_str()));
+    }
+
+    // The load takes about 15 s; the next save a minute after it.
+    WriteFile(scenario, "at 76 save-flight Again\n");
+    const fs::path state = tmp.path() / "state.json";
+    r = RunSimhost({"--aircraft", aircraft.string(), "--seconds", "77", "--out", out.string(),
+                    "--flight", (flights / "Powered.FLT").string(), "--scenario", scenario.string(),
+                    "--state-json", state.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const nlohmann::json s = ReadJson(state);
+    for (const char* panel : {"ID809a_Panel", "ID809b_Panel"}) {
+        const std::vector<std::string> texts = ShownTexts(s, panel);
+        // Powered: the outside air temperature advisory is up.
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+            return t.ends_with("SAT");
+        })) << panel;
+        for (const std::string& t : texts) EXPECT_EQ(t.find("SYSTEM TEST"), std::string::npos);
+    }
+
+    const std::string again = platform::FromHostPath((flights / "Again.FLT").string());
+    for (const Edit& e : edits) {
+        int32_t v = INT32_MIN;
+        EXPECT_TRUE(platform::GetPrivateProfileStruct("zodudori", e.key, &v, 4, again.c_str()))
+            << e.key;
+        EXPECT_NE(std::find(e.in_range.begin(), e.in_range.end(), v), e.in_range.end())
+            << e.key << " saved as " << v;
+    }
+}
+
 }  // namespace
 }  // namespace zu::e2e

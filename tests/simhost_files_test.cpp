@@ -219,5 +219,107 @@ TEST(SimhostFiles, AGarbageOrMissingMagneticModelNeverRewritesTheCompletedCopy) 
     }
 }
 
+// The settings file as the module writes it when it finds none (the link's
+// server off, so that flights can run side by side), each throttle key of
+// `section` holding `text(j)` for the j-th key in file order (IN_0, OUT_0,
+// IN_1, ...), or its built-in value where `text` gives nothing.
+template <typename Text>
+std::string SettingsWithThrottleKeys(const std::string& section, Text text) {
+    const char* in[8] = {"-4096", "0", "128", "2000", "14157", "14157", "14157", "14157"};
+    const char* out[8] = {"128", "3000", "3010", "3020", "24000", "24000", "24000", "24000"};
+    std::string file = "[Dirarov]\nSTAMP=15\nNETWORK_SERVER=0\n";
+    for (const std::string table : {"ThrottlesGnd", "ThrottlesAir"}) {
+        file += "[" + table + "]\n";
+        for (int i = 0; i < 8; ++i) {
+            for (int k = 0; k < 2; ++k) {
+                const std::string given = table == section ? text(2 * i + k) : std::string();
+                file += std::string("FS_TO_INTERNAL__") + (k == 0 ? "IN_" : "OUT_") +
+                        std::to_string(i) + "=" +
+                        (given.empty() ? (k == 0 ? in[i] : out[i]) : given) + "\n";
+            }
+        }
+    }
+    return file;
+}
+
+struct FlightEnd {
+    double airspeed_kt = 0;
+    double throttle[2] = {0, 0};
+    nlohmann::json problems;
+    std::string err;
+};
+
+// The sample's full-cockpit flight (engines started on the ground, then
+// cruising at 10,000 ft) for 90 s with `settings` as the settings file.
+FlightEnd FlyFullCockpit(const std::string& settings) {
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    const fs::path ini = aircraft / "ini" / "Kvx4f700.ini";
+    WriteFile(ini, settings);
+    const fs::path state = tmp.path() / "state.json";
+    const ProcessResult r = RunSimhost({"--aircraft", aircraft.string(), "--scenario",
+                                        (aircraft / "scenarios" / "full-cockpit.txt").string(),
+                                        "--seconds", "90", "--state-json", state.string()},
+                                       kBounded);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    FlightEnd end;
+    if (r.exit_code != 0) return end;
+    const nlohmann::json s = ReadJson(state);
+    const nlohmann::json& a = s.at("aircraft");
+    end.airspeed_kt = a.at("indicated_airspeed_kt").get<double>();
+    for (int e = 0; e < 2; ++e) end.throttle[e] = a.at("engines")[e].at("throttle").get<double>();
+    end.problems = ProblemsOf(s, ini);
+    end.err = r.err;
+    return end;
+}
+
+// A throttle key holding text that is no finite number, as a user's editor
+// or script may leave it: the engines keep the built-in lever mapping (one
+// such key in the air table used to put both engines in full reverse at
+// cruise, 109 kt where the flight flies 187), and each bad key is named
+// once with its section and text. Every key of each table meets each of the
+// five texts across the flights.
+TEST(SimhostFiles, AThrottleKeyThatIsNoFiniteNumberKeepsTheBuiltInTableAndIsNamed) {
+    const FlightEnd built_in =
+        FlyFullCockpit(SettingsWithThrottleKeys("", [](int) { return std::string(); }));
+    ASSERT_GT(built_in.airspeed_kt, 150.0);
+    EXPECT_TRUE(built_in.problems.empty()) << built_in.problems;
+
+    const std::string bad[5] = {"nan", "inf", "-inf", "1e308", "1e39"};
+    for (const std::string section : {"ThrottlesAir", "ThrottlesGnd"}) {
+        // One key alone among the built-in values.
+        const FlightEnd one = FlyFullCockpit(SettingsWithThrottleKeys(
+            section, [](int j) { return j == 9 ? std::string("nan") : std::string(); }));
+        EXPECT_NEAR(one.airspeed_kt, built_in.airspeed_kt, 1.0) << section;
+        EXPECT_EQ(one.problems.size(), 1u) << section << one.problems;
+        const std::string told = "[" + section +
+                                 "] FS_TO_INTERNAL__OUT_4=nan: not a finite number; the "
+                                 "throttle table keeps its values";
+        if (!one.problems.empty()) {
+            EXPECT_EQ(one.problems[0].at("what"), told);
+        }
+        for (int shift = 0; shift < 5; ++shift) {
+            const FlightEnd end = FlyFullCockpit(
+                SettingsWithThrottleKeys(section, [&](int j) { return bad[(j + shift) % 5]; }));
+            const std::string flight = section + " shift " + std::to_string(shift);
+            EXPECT_NEAR(end.airspeed_kt, built_in.airspeed_kt, 1.0) << flight;
+            for (int e = 0; e < 2; ++e) {
+                EXPECT_NEAR(end.throttle[e], built_in.throttle[e], 1.0) << flight;
+            }
+            EXPECT_EQ(end.problems.size(), 16u) << flight << end.problems;
+            for (int j = 0; j < static_cast<int>(std::min<size_t>(16, end.problems.size())); ++j) {
+                const std::string key = std::string("FS_TO_INTERNAL__") +
+                                        (j % 2 == 0 ? "IN_" : "OUT_") + std::to_string(j / 2);
+                const std::string named = "[" + section + "] " + key + "=" + bad[(j + shift) % 5];
+                const nlohmann::json& p = end.problems[j];
+                EXPECT_EQ(p.at("what").get<std::string>().rfind(named + ": ", 0), 0u)
+                    << flight << " " << p;
+                EXPECT_EQ(p.at("count"), 1) << flight << " " << p;
+                EXPECT_EQ(LinesWith(end.err, named + ":"), 1u) << flight << end.err;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zu::e2e

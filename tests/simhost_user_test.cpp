@@ -703,6 +703,47 @@ TEST(SimhostTellsTheUser, SnapshotPictureNamesFitAFileName) {
     }
 }
 
+// Window titles as a panel file may hold them: the page shows at most the
+// first 64 characters of each, its spaces and characters as they are and
+// its control bytes and bytes that are no UTF-8 as \xNN, so that the page
+// stays short and valid UTF-8.
+TEST(SimhostTellsTheUser, SnapshotPageCaptionsAreCutAndValidUtf8) {
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    const fs::path panel = tmp.path() / "panel.cfg";
+    const std::string odd = "Cockpit \xC3\xA9\xC2\xB0 \x01\x7F\xFF\xC3(";
+    WriteFile(panel, "[Window Titles]\nWindow00=" + odd + std::string(5000, 'T') +
+                         "\nWindow01=Lamps\x1B"
+                         "dials\n\n"
+                         "[Window00]\nsize_mm=100,100\ngauge00=ZeveridUvo!Torque1, 0, 0, 100\n"
+                         "[Window01]\nsize_mm=100,100\ngauge00=ZeveridUvo!Torque2, 0, 0, 100\n");
+    const fs::path scenario = tmp.path() / "one.txt";
+    WriteFile(scenario, "at 0.1 snapshot one\n");
+    const fs::path shots = tmp.path() / "shots";
+    const ProcessResult r =
+        RunSimhost({"--aircraft", aircraft.string(), "--panel", panel.string(), "--scenario",
+                    scenario.string(), "--snapshot-dir", shots.string(), "--quiet"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string page = ReadFile(shots / "index.html");
+    // 11 characters, four escapes of four, "(": 28 of the 64.
+    const std::string first =
+        "Cockpit \xC3\xA9\xC2\xB0 \\x01\\x7F\\xFF\\xC3(" + std::string(36, 'T') + "...";
+    EXPECT_NE(page.find("<figcaption>" + first + "</figcaption>"), std::string::npos) << page;
+    EXPECT_NE(page.find("alt=\"one: " + first + "\""), std::string::npos) << page;
+    EXPECT_NE(page.find("<figcaption>Lamps\\x1Bdials</figcaption>"), std::string::npos) << page;
+    EXPECT_LT(page.size(), 4000u);
+    for (size_t i = 0; i < page.size();) {
+        const auto c = static_cast<unsigned char>(page[i]);
+        ASSERT_TRUE(c >= 0x20 || c == '\n') << "control byte at " << i;
+        const int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 0;
+        ASSERT_GT(n, 0) << "no UTF-8 at " << i;
+        for (int k = 1; k < n; ++k) {
+            ASSERT_EQ(static_cast<unsigned char>(page[i + k]) & 0xC0, 0x80) << "at " << i;
+        }
+        i += static_cast<size_t>(n);
+    }
+}
+
 // Environment variables unset for one test and restored after it.
 class Unset {
   public:

@@ -34,7 +34,13 @@ enum class KeyRange : uint8_t {
     kVerticalMode,   // 0..5
     kLateralMode,    // 0..7
     kFlag,           // 0..1
-    kNonNegative,
+    kEngaged,        // 0..3: the instructor's engage word sets bits 1 and 2
+    kDhAltitude,     // 0..990 feet
+    kTestTimer,      // 0..360 passes
+    kArmedAltSel,    // 0 or 1 (ALT SEL armed)
+    kArmedGs,        // 0, 2 (GS armed) or 5 (the displays' no-capture value)
+    // 0, 1 (NAV or BC armed), 2 (APPR armed) or 7 (the displays' blank)
+    kArmedLateral,
     kAltitude,   // finite float, -2000..60000 feet
     kMaster,     // 1..2
     kIasTarget,  // 0..400 knots
@@ -74,12 +80,12 @@ const FgcKey kFgcKeys[] = {
     {"FGC_comp_VOR2_MODE", &Vor2PanelState.mode, 4, KeyUse::kBoth, KeyRange::kHeadMode},
     {"FGC_comp_ADF1_MODE", &Adf1PanelState.mode, 4, KeyUse::kBoth, KeyRange::kHeadMode},
     {"FGC_comp_ADF2_MODE", &Adf2PanelState.mode, 4, KeyUse::kBoth, KeyRange::kHeadMode},
-    {"FGC_comp_DH_altitude1", &FGC_comp_DH_altitude1, 4, KeyUse::kBoth, KeyRange::kNonNegative},
-    {"FGC_comp_DH_altitude2", &FGC_comp_DH_altitude2, 4, KeyUse::kBoth, KeyRange::kNonNegative},
+    {"FGC_comp_DH_altitude1", &FGC_comp_DH_altitude1, 4, KeyUse::kBoth, KeyRange::kDhAltitude},
+    {"FGC_comp_DH_altitude2", &FGC_comp_DH_altitude2, 4, KeyUse::kBoth, KeyRange::kDhAltitude},
     {"FGC_comp_FGC1_system_test_timer", &FGC_comp_FGC1_system_test_timer, 4, KeyUse::kBoth,
-     KeyRange::kNonNegative},
+     KeyRange::kTestTimer},
     {"FGC_comp_FGC2_system_test_timer", &FGC_comp_FGC2_system_test_timer, 4, KeyUse::kBoth,
-     KeyRange::kNonNegative},
+     KeyRange::kTestTimer},
     {"FGC_comp_HSI1_heading_sel", &FGC_comp_HSI1_heading_sel, 4, KeyUse::kBoth, KeyRange::kHeading},
     {"FGC_comp_HSI2_heading_sel", &FGC_comp_HSI2_heading_sel, 4, KeyUse::kBoth, KeyRange::kHeading},
     {"FGC_comp_HSI1_bearing0_select", &FGC_comp_HSI1_bearing0_select, 4, KeyUse::kBoth,
@@ -97,19 +103,19 @@ const FgcKey kFgcKeys[] = {
     {"FGC_comp_AP1_dual_approach_mode", &FGC_comp_AP1_dual_approach_mode, 1, KeyUse::kBoth,
      KeyRange::kFlag},
     {"FGC_comp_AP1_vertical_armed_mode_1", &FGC_comp_AP1_vertical_armed_mode_1, 4, KeyUse::kBoth,
-     KeyRange::kAny},
+     KeyRange::kArmedAltSel},
     {"FGC_comp_AP1_vertical_armed_mode_2", &FGC_comp_AP1_vertical_armed_mode_2, 4, KeyUse::kBoth,
-     KeyRange::kAny},
+     KeyRange::kArmedGs},
     {"FGC_comp_AP1_lateral_armed_mode", &FGC_comp_AP1_lateral_armed_mode, 4, KeyUse::kBoth,
-     KeyRange::kAny},
+     KeyRange::kArmedLateral},
     {"FGC_comp_AP1_IAS_speed", &FgcIasTarget, 4, KeyUse::kBoth, KeyRange::kIasTarget},
     {"FGC_comp_AP1_VS_speed", &FgcVsTarget, 4, KeyUse::kBoth, KeyRange::kVsTarget},
     {"FGC_comp_AP1_ALT_value", &FGC_comp_AP_prog_alt, 4, KeyUse::kSaveOnly, KeyRange::kAny},
-    {"FGC_comp_AP1_engaged", &FGC_comp_AP1_engaged, 4, KeyUse::kBoth, KeyRange::kAny},
-    {"FGC_comp_YD1_engaged", &FGC_comp_YD1_engaged, 4, KeyUse::kBoth, KeyRange::kAny},
+    {"FGC_comp_AP1_engaged", &FGC_comp_AP1_engaged, 4, KeyUse::kBoth, KeyRange::kEngaged},
+    {"FGC_comp_YD1_engaged", &FGC_comp_YD1_engaged, 4, KeyUse::kBoth, KeyRange::kEngaged},
     {"FGC_comp_AP_master", &FGC_comp_AP_master, 4, KeyUse::kBoth, KeyRange::kMaster},
     {"FGC_comp_AP_prog_alt", &FGC_comp_AP_prog_alt, 4, KeyUse::kBoth, KeyRange::kAltitude},
-    {"FGC_comp_ZAZ_AP1_GS_CHECK", &FGC_comp_ZAZ_AP1_GS_CHECK, 4, KeyUse::kBoth, KeyRange::kAny},
+    {"FGC_comp_ZAZ_AP1_GS_CHECK", &FGC_comp_ZAZ_AP1_GS_CHECK, 4, KeyUse::kBoth, KeyRange::kFlag},
     {"FGC_comp_AP2_vertical_mode", &FGC_comp_AP2_vertical_mode, 4, KeyUse::kBoth,
      KeyRange::kVerticalMode},
     {"FGC_comp_AP2_lateral_mode", &FGC_comp_AP2_lateral_mode, 4, KeyUse::kBoth,
@@ -117,17 +123,17 @@ const FgcKey kFgcKeys[] = {
     {"FGC_comp_AP2_dual_approach_mode", &FGC_comp_AP2_dual_approach_mode, 1, KeyUse::kBoth,
      KeyRange::kFlag},
     {"FGC_comp_AP2_vertical_armed_mode_1", &FGC_comp_AP2_vertical_armed_mode_1, 4, KeyUse::kBoth,
-     KeyRange::kAny},
+     KeyRange::kArmedAltSel},
     {"FGC_comp_AP2_vertical_armed_mode_2", &FGC_comp_AP2_vertical_armed_mode_2, 4, KeyUse::kBoth,
-     KeyRange::kAny},
+     KeyRange::kArmedGs},
     {"FGC_comp_AP2_lateral_armed_mode", &FGC_comp_AP2_lateral_armed_mode, 4, KeyUse::kBoth,
-     KeyRange::kAny},
+     KeyRange::kArmedLateral},
     {"FGC_comp_AP2_IAS_speed", &FgcIasTarget, 4, KeyUse::kBoth, KeyRange::kIasTarget},
     {"FGC_comp_AP2_VS_speed", &FgcVsTarget, 4, KeyUse::kBoth, KeyRange::kVsTarget},
     {"FGC_comp_AP2_ALT_value", &FGC_comp_AP_prog_alt, 4, KeyUse::kSaveOnly, KeyRange::kAny},
-    {"FGC_comp_AP2_engaged", &FGC_comp_AP2_engaged, 4, KeyUse::kBoth, KeyRange::kAny},
-    {"FGC_comp_YD2_engaged", &FGC_comp_YD2_engaged, 4, KeyUse::kBoth, KeyRange::kAny},
-    {"FGC_comp_ZAZ_AP2_GS_CHECK", &FGC_comp_ZAZ_AP2_GS_CHECK, 4, KeyUse::kBoth, KeyRange::kAny},
+    {"FGC_comp_AP2_engaged", &FGC_comp_AP2_engaged, 4, KeyUse::kBoth, KeyRange::kEngaged},
+    {"FGC_comp_YD2_engaged", &FGC_comp_YD2_engaged, 4, KeyUse::kBoth, KeyRange::kEngaged},
+    {"FGC_comp_ZAZ_AP2_GS_CHECK", &FGC_comp_ZAZ_AP2_GS_CHECK, 4, KeyUse::kBoth, KeyRange::kFlag},
 };
 
 bool InRange(int64_t v, int64_t lo, int64_t hi) {
@@ -177,8 +183,18 @@ bool Acceptable(const FgcKey& key, const uint8_t* bytes) {
             return InRange(v, 1, 2);
         case KeyRange::kIasTarget:
             return InRange(v, 0, 400);
-        case KeyRange::kNonNegative:
-            return v >= 0;
+        case KeyRange::kEngaged:
+            return InRange(v, 0, 3);
+        case KeyRange::kDhAltitude:
+            return InRange(v, 0, 990);
+        case KeyRange::kTestTimer:
+            return InRange(v, 0, 360);
+        case KeyRange::kArmedAltSel:
+            return InRange(v, 0, 1);
+        case KeyRange::kArmedGs:
+            return v == 0 || v == 2 || v == 5;
+        case KeyRange::kArmedLateral:
+            return InRange(v, 0, 2) || v == 7;
         default:
             return true;
     }

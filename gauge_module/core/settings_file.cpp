@@ -1,11 +1,15 @@
 #include "core/settings_file.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/fsuipc_client.h"
 #include "zu/platform/ini_file.h"
+#include "zu/platform/load_problems.h"
+#include "zu/platform/paths.h"
 
 namespace zu {
 
@@ -174,21 +178,46 @@ void WriteThrottleTable(const char* section, const char* prefix, const float* ta
     }
 }
 
-// A table whose inputs span nothing (every key missing: all 0) would map
-// every lever position to one value; the table keeps its values then.
+namespace {
+
+// One throttle key's text as a float32; false when it is no finite float32
+// (nan, inf, or beyond the float range such as 1e39), which is named as a
+// load problem of the settings file with its section, key and text.
+bool ThrottleValue(const char* section, const char* key, const char* text, float* out) {
+    const double d = std::strtod(text, nullptr);
+    if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(FLT_MAX)) {
+        *out = static_cast<float>(d);
+        return true;
+    }
+    char what[400];
+    std::snprintf(what, sizeof what,
+                  "[%s] %s=%s: not a finite number; the throttle table keeps its values", section,
+                  key, text);
+    platform::RecordLoadProblem(platform::ToHostPath(SettingsIniPath), what);
+    return false;
+}
+
+}  // namespace
+
+// A table that holds a value that is no finite number (a lever position
+// computed from it would be no number, and the engines would go to full
+// reverse) keeps its values whole, and so does a table whose inputs span
+// nothing (every key missing: all 0), which would map every lever position
+// to one value.
 void ReadThrottleTable(const char* section, const char* prefix, float* table) {
     char key[64];
     char value[255];
     float read[16];
+    bool finite = true;
     for (int i = 0; i < 8; ++i) {
         std::snprintf(key, sizeof key, "%s_IN_%d", prefix, i);
         platform::GetPrivateProfileString(section, key, "0", value, sizeof value, SettingsIniPath);
-        read[i] = static_cast<float>(std::strtod(value, nullptr));
+        finite = ThrottleValue(section, key, value, &read[i]) && finite;
         std::snprintf(key, sizeof key, "%s_OUT_%d", prefix, i);
         platform::GetPrivateProfileString(section, key, "0", value, sizeof value, SettingsIniPath);
-        read[8 + i] = static_cast<float>(std::strtod(value, nullptr));
+        finite = ThrottleValue(section, key, value, &read[8 + i]) && finite;
     }
-    if (read[0] == read[7]) return;
+    if (!finite || read[0] == read[7]) return;
     std::copy(read, read + 16, table);
 }
 

@@ -44,6 +44,8 @@ inline constexpr int32_t kRasuSpeedMax = 400;
 // Entry lengths of the elevation (feet) and glideslope-angle entries.
 inline constexpr int32_t kHgsElevationDigits = 5;
 inline constexpr int32_t kHgsSlopeDigits = 3;
+// The largest runway elevation the entry can give (five digits).
+inline constexpr int32_t kHgsElevationMax = 99999;
 inline constexpr int kHgsEntryTextSize = 16;
 // Passes the IDLE message stays after the last AIII pass below 6 ft.
 inline constexpr int32_t kHgsIdlePasses = 64;

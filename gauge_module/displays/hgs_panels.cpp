@@ -391,7 +391,7 @@ void HgsStateLoad(const char* path) {
     FlightKeyRestore(path, "HGS_HGS_actual_mode", HGS_HGS_actual_mode, ModeValid);
     FlightKeyRestore(path, "HGS_HGS_stby_mode", HGS_HGS_stby_mode, ModeValid);
     FlightKeyRestore(path, "HGS_HGS_elevation_set", HGS_HGS_elevation_set,
-                     [](int32_t) { return true; });
+                     [](int32_t v) { return v >= 0 && v <= kHgsElevationMax; });
     FlightKeyRestore(path, "HGS_HGS_gs_slope_angle", HGS_HGS_gs_slope_angle,
                      [](float v) { return std::isfinite(v) && v >= -9.99f && v <= 0.0f; });
     FlightKeyRestore(path, "HGS_RASU_speed", HGS_RASU_speed, [](int32_t v) {

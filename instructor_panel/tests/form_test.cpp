@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "presentation.h"
@@ -462,16 +463,15 @@ class FormTest : public QObject {
             QVERIFY2(!text.contains("nan") && !text.contains("inf"), qPrintable(label->text()));
         }
 
-        // The accumulator in per cent: whole, at most 100, "---" past -2^31.
-        v[11] = 2880.0f * 2;
-        rizezo::ShowHydraulics(panel.form);
-        QCOMPARE(panel.form.ParkingAccumulatorQty->text(), QString("100 %"));
-        v[11] = -2.88e9f;  // within the range, however unlikely
-        rizezo::ShowHydraulics(panel.form);
-        QCOMPARE(panel.form.ParkingAccumulatorQty->text(), QString("-100000000 %"));
-        v[11] = -1e12f;
-        rizezo::ShowHydraulics(panel.form);
-        QCOMPARE(panel.form.ParkingAccumulatorQty->text(), QString("--- %"));
+        // The accumulator in whole per cent (psi / 28.8), held to 0..100.
+        const std::pair<float, const char*> charges[] = {
+            {2880.0f * 2, "100 %"},  {100.0f, "3 %"},   {2000.0f, "69 %"}, {-1.0f, "0 %"},
+            {-2147483648.0f, "0 %"}, {-2.88e9f, "0 %"}, {-1e12f, "0 %"},   {-3.4e38f, "0 %"}};
+        for (const auto& [psi, shown] : charges) {
+            v[11] = psi;
+            rizezo::ShowHydraulics(panel.form);
+            QCOMPARE(panel.form.ParkingAccumulatorQty->text(), QString(shown));
+        }
         v[11] = -inf;
         rizezo::ShowHydraulics(panel.form);
         QCOMPARE(panel.form.ParkingAccumulatorQty->text(), QString("--- %"));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "text_util.h"
 #include "zu/platform/files.h"
 
 namespace zu::simhost {
@@ -39,6 +40,13 @@ std::string Escape(const std::string& text) {
         }
     }
     return out;
+}
+
+// A window's title as the page shows it: at most its first 64 characters,
+// control bytes and bytes that are no UTF-8 as \xNN (the page is UTF-8).
+std::string Caption(const std::string& title) {
+    constexpr size_t kMostCaption = 64;
+    return text::Utf8Echo(title, kMostCaption);
 }
 
 // A file name as a relative link: characters outside the unreserved set
@@ -90,7 +98,7 @@ std::string SnapshotIndex::Html(const std::vector<Stage>& stages) {
         page += "<section>\n";
         page += "<h2>" + name + "</h2>\n<div class=\"row\">\n";
         for (const GaugeRenderer::WindowPicture& p : stage.pictures) {
-            const std::string title = Escape(p.title.empty() ? p.file : p.title);
+            const std::string title = Escape(p.title.empty() ? p.file : Caption(p.title));
             const std::string link = Escape(Link(p.file));
             page += "<figure><a href=\"" + link + "\"><img src=\"" + link + "\" alt=\"" + name +
                     ": " + title + "\"></a><figcaption>" + title + "</figcaption></figure>\n";

@@ -85,55 +85,11 @@ std::string SafeText(const std::string& s) {
     return out;
 }
 
-// The length of the whole UTF-8 character that begins at s[i]; 0 when none
-// does (a stray, overlong or cut sequence, a surrogate).
-size_t Utf8Length(const std::string& s, size_t i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) return 1;
-    size_t n = 0;
-    uint32_t code = 0;
-    if ((c & 0xE0) == 0xC0) {
-        n = 2;
-        code = c & 0x1Fu;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3;
-        code = c & 0x0Fu;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4;
-        code = c & 0x07u;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (b & 0x3Fu);
-    }
-    constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return n;
-}
-
 // A text simhost made in UTF-8, which may quote the module's texts (a
 // scenario check's message): its characters as they are, control bytes and
 // bytes that begin no whole character as \xNN.
 std::string Utf8Text(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-        const size_t n = Utf8Length(s, i);
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (n > 1 || (n == 1 && c >= 0x20 && c < 0x7F)) {
-            out.append(s, i, n);
-            i += n;
-            continue;
-        }
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\x%02X", c);
-        out += buf;
-        ++i;
-    }
-    return out;
+    return text::Utf8Echo(s);
 }
 
 const char* AudioEventName(platform::AudioEventKind kind) {

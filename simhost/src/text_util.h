@@ -66,6 +66,61 @@ inline std::string Echo(std::string_view field) {
     return out;
 }
 
+// The length of the whole UTF-8 character that begins at s[i]; 0 when none
+// does (a stray, overlong or cut sequence, a surrogate).
+inline size_t Utf8Length(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    size_t n = 0;
+    uint32_t code = 0;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        code = c & 0x1Fu;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        code = c & 0x0Fu;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        code = c & 0x07u;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (b & 0x3Fu);
+    }
+    constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return n;
+}
+
+// A text in UTF-8 as a message or a page shows it: its characters as they
+// are, control bytes and bytes that begin no whole character as \xNN; at
+// most `most` characters of it (an escape counts its four) followed by
+// "..." when it is longer.
+inline std::string Utf8Echo(std::string_view s, size_t most = std::string_view::npos) {
+    std::string out;
+    size_t shown = 0;
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = Utf8Length(s, i);
+        const auto c = static_cast<unsigned char>(s[i]);
+        const bool plain = n > 1 || (n == 1 && PrintableAscii(c));
+        const size_t width = plain ? 1 : 4;
+        if (most != std::string_view::npos && shown + width > most) return out + "...";
+        shown += width;
+        if (plain) {
+            out.append(s, i, n);
+            i += n;
+        } else {
+            AppendEscaped(out, c);
+            ++i;
+        }
+    }
+    return out;
+}
+
 // "0x" and the value in uppercase hexadecimal ("0x1011C").
 inline std::string HexWord(uint32_t v) {
     char buf[16];
