@@ -380,12 +380,14 @@ TEST_F(SavedFlight, ParkedFlightSavedLoadedAndSavedAgainKeepsItsKeys) {
     ASSERT_GT(first.size(), 50u);
     // Every value reached its place.
     const std::vector<std::pair<EI32, int32_t>> record = {
-        {MainBusTieSwitch, 255},    {PrimaryInverterSwitch, 0},  {DcVoltmeterSelector, 3},
-        {DcLoadSelector, 2},        {AcMeterSelector1, 1},       {AcMeterSelector2, 4},
-        {LightingSwitchA, 255},     {LightingSwitchB, 255},      {LightingSwitchC, 255},
-        {LightingSwitchD, 255},     {PanelLightingSwitch3, 255}, {TaxiLightSwitch, 255},
-        {StrobeLightSwitch, 255},   {WingLightSwitch, 255},      {NavBeaconSelector, 2},
-        {EmergencyLightsSwitch, 1},
+        {BatteryMasterSwitch, 255}, {MainBatterySwitch, 255},   {AuxBatterySwitch, 255},
+        {DcGenerator1Switch, 255},  {DcGenerator2Switch, 255},  {AcGenerator1Switch, 255},
+        {AcGenerator2Switch, 255},  {MainBusTieSwitch, 255},    {PrimaryInverterSwitch, 0},
+        {DcVoltmeterSelector, 3},   {DcLoadSelector, 2},        {AcMeterSelector1, 1},
+        {AcMeterSelector2, 4},      {LightingSwitchA, 255},     {LightingSwitchB, 255},
+        {LightingSwitchC, 255},     {LightingSwitchD, 255},     {PanelLightingSwitch3, 255},
+        {TaxiLightSwitch, 255},     {StrobeLightSwitch, 255},   {WingLightSwitch, 255},
+        {NavBeaconSelector, 2},     {EmergencyLightsSwitch, 1},
     };
     for (const auto& [field, value] : record) {
         EXPECT_EQ(RecordWord(first, field), value)
