@@ -9,9 +9,11 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ahrs.h"
@@ -28,7 +30,6 @@
 #include "displays/head_up_guidance.h"
 #include "displays/hgs_panels.h"
 #include "e2e_support.h"
-#include "electrical_test_support.h"
 #include "instruments/adf_control_heads.h"
 #include "instruments/vor_control_heads.h"
 #include "module_state.h"
@@ -96,6 +97,11 @@ class SavedFlight : public testing::Test {
             Frames(1);
         }
     }
+    // A head-up panel key, then the frames a tick needs to take it.
+    void Press(const std::string& gauge, int rect) {
+        Click(gauge, rect);
+        Frames(3);
+    }
     // A radio head's window as shown: the rendering on view.
     std::string Window(const std::string& gauge, int first, int second) {
         const auto& elements = sim_->FindGauge(gauge)->elements;
@@ -107,10 +113,12 @@ class SavedFlight : public testing::Test {
         return v;
     }
 
-    // The engines running on their generators; VOR1 tuned to 113.05 and
-    // VOR2 to 115.80 from 108.00 with the knobs, then XFR; ADF1 on.
+    // The batteries and the four generators switched on, the engines
+    // running; VOR1 tuned to 113.05 and VOR2 to 115.80 from 108.00 with the
+    // knobs, then XFR; ADF1 on.
     void PowerUpAndTune() {
-        ElectricsSwitchesOn();
+        for (int rect : {3, 2, 1, 4, 5}) Click("battery_panel", rect);
+        for (int rect : {5, 6}) Click("ac_Panel", rect);
         PinRunningEngines(*sim_);
         Frames(300);
         ASSERT_EQ(Vor1PanelState.mode, 1);
@@ -139,6 +147,14 @@ class SavedFlight : public testing::Test {
         ClearElectrics();
         ASSERT_NO_FATAL_FAILURE(Start(flight));
         PinRunningEngines(*sim_);
+    }
+
+    static int32_t SavedWord(const std::map<std::string, std::string>& keys,
+                             const std::string& key) {
+        return SavedValue<int32_t>(keys, key);
+    }
+    static int32_t RecordWord(const std::map<std::string, std::string>& keys, EI32 field) {
+        return SavedValue<int32_t>(keys, "Electrics_sys", field.offset);
     }
 
     fs::path Flt(const std::string& name) const {
@@ -307,50 +323,109 @@ TEST_F(SavedFlight, TheTunedFrequenciesComeBackAndHold) {
 TEST_F(SavedFlight, ParkedFlightSavedLoadedAndSavedAgainKeepsItsKeys) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(PowerUpAndTune());
-    // The overhead's selectors and lights.
-    MainBusTieSwitch.set(255);
-    DcVoltmeterSelector.set(3);
-    DcLoadSelector.set(2);
-    AcMeterSelector1.set(1);
-    AcMeterSelector2.set(4);
-    PrimaryInverterSwitch.set(255);
-    for (EI32 s : {LightingSwitchA, LightingSwitchB, LightingSwitchC, LightingSwitchD,
-                   PanelLightingSwitch3, StrobeLightSwitch, WingLightSwitch, TaxiLightSwitch}) {
-        s.set(255);
-    }
-    NavBeaconSelector.set(2);
-    EmergencyLightsSwitch.set(1);
-    // Powerplant, flight controls, guidance, air data, head-up guidance, pitot.
-    Powerplants_engine_ign1 = 1;
-    Powerplants_engine_ign2 = 2;
-    Powerplants_controls_throttle_limiter = 0;
-    flight_controls_COPILOT_antiskid_sw = -1;
-    NavSources[kNavVor1].course = 142.0;
-    NavSources[kNavVor2].course = 215.0;
-    FGC_comp_DH_altitude1 = 250;
-    FGC_comp_DH_altitude2 = 350;
-    FGC_comp_HSI1_heading_sel = 123;
-    FGC_comp_HSI2_heading_sel = 231;
-    FGC_comp_HSI1_bearing0_select = 1;
-    FGC_comp_HSI1_bearing1_select = 2;
-    FGC_comp_HSI2_bearing0_select = 3;
-    FGC_comp_HSI2_bearing1_select = 4;
-    AIRDATA_comp_selected_alt = 7000;
-    HGS_HGS_elevation_set = 355;
-    HGS_HGS_gs_slope_angle = -3.5f;
-    HGS_RASU_speed = 120;
-    HGS_HGS_HUD_show_flag = 1;
-    HGS_HGS_stby_mode = 2;
-    flight_controls_FLAPS[0] = 2;
+    // The overhead: bus tie closed, primary inverter off, the meter
+    // selectors turned, the lighting switches and the exterior lights on.
+    Click("battery_panel", 6);                                  // bus tie
+    Click("ac_Panel", 2);                                       // primary inverter
+    Click("DcMeterPanel", 1, 3);                                // voltmeter to 3
+    Click("DcMeterPanel", 3, 2);                                // load meter to 2
+    Click("AcMeterPanel", 1);                                   // AC meter 1 to 1
+    Click("AcMeterPanel", 3, 4);                                // AC meter 2 to 4
+    for (int rect : {5, 6, 7, 8}) Click("Lights_Panel", rect);  // lighting A to D
+    Click("Pilot_Panel", 2);                                    // panel lighting
+    Click("Lights_exterior1_Panel", 1);                         // taxi
+    Click("Lights_exterior2_Panel", 1);                         // strobe
+    Click("Lights_exterior2_Panel", 3);                         // wing
+    Click("Lights_exterior2_Panel", 6);                         // navigation and beacon
+    Click("Lights_rightpanel", 2);                              // emergency lights armed
+    // Ignition 1 to 1 and 2 to 2, the power-lever gate unlocked, antiskid
+    // to its lower position, pitot heat on.
+    Click("EngineStartPanel", 2);
+    Click("EngineStartPanel", 6);
+    Click("engine_panel", 10);
+    Click("Copilot panel", 2);
+    Click("AntiicePanel", 17);
+    Click("AntiicePanel", 18);
+    // Courses 142 and 215, headings 123 and 231 (tens, then units, up).
+    Click("Course_hdg_selector1", 2, 14);
+    Click("Course_hdg_selector1", 4, 2);
+    Click("Course_hdg_selector2", 2, 21);
+    Click("Course_hdg_selector2", 4, 5);
+    Click("Course_hdg_selector1", 6, 12);
+    Click("Course_hdg_selector1", 8, 3);
+    Click("Course_hdg_selector2", 6, 23);
+    Click("Course_hdg_selector2", 8, 1);
+    // Decision heights 250 and 350 from 200; bearing pointers 1, 2, 3, 4.
+    Click("DisplayControl_Panel1", 13, 5);
+    Click("DisplayControl_Panel2", 13, 15);
+    Click("DisplayControl_Panel1", 8, 1);
+    Click("DisplayControl_Panel1", 11, 2);
+    Click("DisplayControl_Panel2", 8, 3);
+    Click("DisplayControl_Panel2", 11, 4);
+    Click("AL801_Panel", 1, 7);  // altitude preselect 7000
+    // Head-up panel: runway elevation 355, glideslope 3.50, standby mode
+    // stepped from IMC to VMC, speed reference 120, the HUD shown.
+    for (int rect : {3, 7, 9, 9, 14}) Press("HGS_panel", rect);
+    for (int rect : {4, 7, 9, 14}) Press("HGS_panel", rect);
+    Press("HGS_panel", 2);
+    for (int i = 0; i < 120 - 55; ++i) Press("RASU_panel", 2);
+    Click("HGS_HUD_switch", 1);
+    // The flap lever to flaps 2.
+    sim_->model().SetFlaps(2);
+    // Nothing on the panel moves the feel trim: only a loaded flight sets it.
     flight_controls_FF_TRIM = 0.25;
-    Antiice_sys_pitot1_ice_sw = 255;
-    Antiice_sys_pitot2_ice_sw = 255;
-    Frames(150);
+    Frames(300);
     const fs::path parked = Save("Parked");
     const std::map<std::string, std::string> first = ModuleKeys(parked);
     ASSERT_GT(first.size(), 50u);
+    // Every value reached its place.
+    const std::vector<std::pair<EI32, int32_t>> record = {
+        {BatteryMasterSwitch, 255}, {MainBatterySwitch, 255},   {AuxBatterySwitch, 255},
+        {DcGenerator1Switch, 255},  {DcGenerator2Switch, 255},  {AcGenerator1Switch, 255},
+        {AcGenerator2Switch, 255},  {MainBusTieSwitch, 255},    {PrimaryInverterSwitch, 0},
+        {DcVoltmeterSelector, 3},   {DcLoadSelector, 2},        {AcMeterSelector1, 1},
+        {AcMeterSelector2, 4},      {LightingSwitchA, 255},     {LightingSwitchB, 255},
+        {LightingSwitchC, 255},     {LightingSwitchD, 255},     {PanelLightingSwitch3, 255},
+        {TaxiLightSwitch, 255},     {StrobeLightSwitch, 255},   {WingLightSwitch, 255},
+        {NavBeaconSelector, 2},     {EmergencyLightsSwitch, 1},
+    };
+    for (const auto& [field, value] : record) {
+        EXPECT_EQ(RecordWord(first, field), value)
+            << "Electrics_sys 0x" << std::hex << field.offset;
+    }
+    const std::map<std::string, int32_t> words = {
+        {"Powerplants_engine_ign1", 1},
+        {"Powerplants_engine_ign2", 2},
+        {"Powerplants_controls_throttle_limiter", 0},
+        {"flight_controls_COPILOT_antiskid_sw", -1},
+        {"Antiice_sys_pitot1_ice_sw", 255},
+        {"Antiice_sys_pitot2_ice_sw", 255},
+        {"FGC_comp_HSI1_heading_sel", 123},
+        {"FGC_comp_HSI2_heading_sel", 231},
+        {"FGC_comp_DH_altitude1", 250},
+        {"FGC_comp_DH_altitude2", 350},
+        {"FGC_comp_HSI1_bearing0_select", 1},
+        {"FGC_comp_HSI1_bearing1_select", 2},
+        {"FGC_comp_HSI2_bearing0_select", 3},
+        {"FGC_comp_HSI2_bearing1_select", 4},
+        {"AIRDATA_comp_selected_alt", 7000},
+        {"HGS_HGS_elevation_set", 355},
+        {"HGS_HGS_stby_mode", kHgsModeVmc},
+        {"HGS_RASU_speed", 120},
+        {"flight_controls_FLAPS", 2},
+    };
+    for (const auto& [key, value] : words) EXPECT_EQ(SavedWord(first, key), value) << key;
+    EXPECT_EQ(SavedValue<double>(first, "FGC_comp_NAVSOURCES1radial"), 142.0);
+    EXPECT_EQ(SavedValue<double>(first, "FGC_comp_NAVSOURCES2radial"), 215.0);
+    EXPECT_EQ(SavedValue<float>(first, "HGS_HGS_gs_slope_angle"), -3.5f);
+    EXPECT_EQ(SavedValue<uint8_t>(first, "HGS_HGS_HUD_show_flag"), 1);
+    EXPECT_EQ(SavedValue<double>(first, "flight_controls_FF_TRIM"), 0.25);
+    EXPECT_EQ(sim_->FindGauge("AL801_Panel")->elements.at(1).text, " 70 00");
 
     ASSERT_NO_FATAL_FAILURE(LoadIntoFreshModule(parked));
+    // The stand-in's flight file keeps no flap lever: in the new session
+    // the lever stands where the pilot left it.
+    sim_->model().SetFlaps(2);
     UntilLoaded();
     ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
     Frames(20 * 30);

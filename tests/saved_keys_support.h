@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -32,6 +33,20 @@ inline std::vector<uint8_t> StructBytes(const std::string& hex) {
     }
     if (!bytes.empty()) bytes.pop_back();
     return bytes;
+}
+
+// A saved key's first bytes as a value of type T (little-endian, as the
+// module writes them); 0 when the key is missing or too short.
+template <typename T>
+T SavedValue(const std::map<std::string, std::string>& keys, const std::string& key,
+             uint32_t offset = 0) {
+    const auto it = keys.find(key);
+    if (it == keys.end()) return T{};
+    const std::vector<uint8_t> bytes = StructBytes(it->second);
+    if (bytes.size() < offset + sizeof(T)) return T{};
+    T v{};
+    std::memcpy(&v, bytes.data() + offset, sizeof v);
+    return v;
 }
 
 // Fields of the electrical record that may differ: offset and size.
