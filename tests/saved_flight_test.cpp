@@ -670,6 +670,9 @@ TEST(SavedFlightFile, GuidanceKeysOutOfRangeKeepTheirValuesAndTheNextSaveIsInRan
         {"FGC_comp_ZAZ_AP1_GS_CHECK", 2, {0, 1}},
         {"FGC_comp_ZAZ_AP2_GS_CHECK", -1, {0, 1}},
         {"HGS_HGS_elevation_set", 100000, span(0, 99999)},
+        // The VOR heads tune 108.00 to 117.95 MHz only.
+        {"FGC_comp_NAVSOURCES1frq", 12500, span(10800, 11795)},
+        {"FGC_comp_NAVSOURCES2frq", 13795, span(10800, 11795)},
     };
     for (const Edit& e : edits) {
         ASSERT_TRUE(

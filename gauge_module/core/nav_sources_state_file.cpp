@@ -26,8 +26,8 @@ enum class KeyUse : uint8_t { kBoth, kLoadOnly, kSaveOnly };
 enum class KeyRange : uint8_t {
     kAny,
     kCourse,         // finite, 0..360
-    kVorFrequency,   // 10800..13795
-    kAdfFrequency,   // 1000..17999 (100.0..1799.9 kHz)
+    kVorFrequency,   // 10800..11795
+    kAdfFrequency,   // 1000..17995 (100.0..1799.5 kHz)
     kHeadMode,       // 0..4
     kHeading,        // 0..359
     kBearingSelect,  // 0..4
@@ -164,9 +164,9 @@ bool Acceptable(const FgcKey& key, const uint8_t* bytes) {
     }
     switch (key.range) {
         case KeyRange::kVorFrequency:
-            return InRange(v, 10800, 13795);
+            return InRange(v, 10800, 11795);
         case KeyRange::kAdfFrequency:
-            return InRange(v, 1000, 17999);
+            return InRange(v, 1000, 17995);
         case KeyRange::kHeadMode:
             return InRange(v, 0, 4);
         case KeyRange::kHeading:
