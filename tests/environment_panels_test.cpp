@@ -141,6 +141,34 @@ TEST_F(EnvironmentPanelsFlight, OpenOutflowValveAtAltitudeLightsCabinPress) {
     EXPECT_FLOAT_EQ(PressurisationState.OutflowValve, 100.0f);
 }
 
+TEST_F(EnvironmentPanelsFlight, BypassDoorsStandOpenFromTheFirstPowerUp) {
+    // Bypass_doors lamps after its lit face: closed, heater, open of door 1,
+    // then of door 2.
+    constexpr int kClosed[2] = {1, 4};
+    constexpr int kOpen[2] = {3, 6};
+    ASSERT_NO_FATAL_FAILURE(PowerUp());
+    Frames(45);  // 1.5 s: a pass of the ice step at the least
+    // Open at once and open they stay: no travel of 11 to 13 passes (about
+    // 13 s) from closed before the open lamps light.
+    for (int i = 0; i < 20 * 30; ++i) {
+        sim_->RunFrame();
+        for (int door = 0; door < 2; ++door) {
+            ASSERT_TRUE(Shown("Bypass_doors", kOpen[door]))
+                << "door " << door + 1 << " frame " << i;
+            ASSERT_FALSE(Shown("Bypass_doors", kClosed[door])) << "door " << door + 1;
+        }
+    }
+    // Closing door 1 from there takes its 13 passes of 20.
+    Click("Bypass_doors", 1);
+    const uint64_t clicked = sim_->ticks();
+    while (!Shown("Bypass_doors", kClosed[0]) && sim_->ticks() < clicked + 20 * kIcePassTicks) {
+        sim_->RunFrame();
+    }
+    EXPECT_NEAR(static_cast<double>(sim_->ticks() - clicked) / kIcePassTicks, 13.0, 1.0);
+    EXPECT_FALSE(Shown("Bypass_doors", kOpen[0]));
+    EXPECT_TRUE(Shown("Bypass_doors", kOpen[1]));
+}
+
 TEST_F(EnvironmentPanelsFlight, FastCycleStepsThroughTheBootPairsOnTheLights) {
     ASSERT_NO_FATAL_FAILURE(PowerUp());
     Bleed(30.0);

@@ -383,6 +383,49 @@ TEST_F(OverheadPanels, MetersReadTheSelectedBusAndRunTheirTests) {
     EXPECT_EQ(DcMeterTestCountdown, 0);
 }
 
+TEST_F(OverheadPanels, FdrTestSwitchSpringsBackAfterTwelvePassesOnAQuietPanel) {
+    // Host elements of FDR_panel: plate, lit plate, test switch released,
+    // pressed.
+    constexpr size_t kReleased = 2;
+    constexpr size_t kPressed = 3;
+    const auto held = [&](int passes) {
+        for (int i = 0; i < passes; ++i) {
+            Frames(1);
+            if (FdrPanelSwitch != 1 || !Shown("FDR_panel", kPressed)) return i;
+        }
+        return passes;
+    };
+    // Cold and dark, long enough for the overhead group to be at rest: its
+    // 300 run out within the twelve passes on this many gauges.
+    Frames(60);
+    Click("FDR_panel", 1);
+    EXPECT_EQ(held(12), 12);
+    Frames(1);
+    for (int i = 0; i < 3 * 30; ++i) {
+        ASSERT_EQ(FdrPanelSwitch, 0) << "frame " << i;
+        ASSERT_TRUE(Shown("FDR_panel", kReleased)) << "frame " << i;
+        ASSERT_FALSE(Shown("FDR_panel", kPressed)) << "frame " << i;
+        Frames(1);
+    }
+    // Pressed again within the twelve passes: off at once, and it stays off
+    // while the restarted count runs out.
+    Click("FDR_panel", 1);
+    Frames(5);
+    ASSERT_EQ(FdrPanelSwitch, 1);
+    Click("FDR_panel", 1);
+    for (int i = 0; i < 3 * 30; ++i) {
+        Frames(1);
+        ASSERT_EQ(FdrPanelSwitch, 0) << "frame " << i;
+        ASSERT_TRUE(Shown("FDR_panel", kReleased)) << "frame " << i;
+    }
+    // And a press after it springs back as the first did.
+    Click("FDR_panel", 1);
+    EXPECT_EQ(held(12), 12);
+    Frames(1);
+    EXPECT_EQ(FdrPanelSwitch, 0);
+    EXPECT_FALSE(Shown("FDR_panel", kPressed));
+}
+
 TEST_F(OverheadPanels, SidePanelsSpringBackAndTheSwitchboardOpensWindows) {
     Frames(5);
     Click("Copilot panel", 1);

@@ -27,6 +27,7 @@
 
 #include "e2e_support.h"
 #include "zu/platform/net_session.h"
+#include "zu/platform/sound_device.h"
 #include "zu/simhost/cli.h"
 #include "zu/simhost/instructor_failures.h"
 #include "zu/simhost/panel_config.h"
@@ -1156,6 +1157,10 @@ TEST(SimhostStop, AStopDuringTheEndOfFlightQueryEndsTheRunAsStopped) {
     TempDir tmp;
     const fs::path aircraft = CopySampleAircraft(tmp.path());
     const fs::path out = tmp.path() / "out";
+    // An audio engine an earlier flight of this process left open has a
+    // mixer thread the child would not have: closing it there would wait
+    // for that thread for ever. Close it here, before the fork.
+    platform::SetAudioMode(platform::AudioMode::Silent);
     const pid_t pid = ::fork();
     if (pid == 0) {
         simhost::InstallStopSignals();

@@ -22,8 +22,10 @@ class AhrsTest : public ::testing::Test {
         PitchAttitude = 3.0f;
         BankAttitude = -5.0f;
         a = AhrsRecord{};
-        a.align_countdown = kAhrsAlignTicks;
-        a.fine_align_countdown = kAhrsFineAlignTicks;
+        // A record as it stands before power-up: 40 coarse passes, then
+        // 128 fine ones.
+        a.align_countdown = 40;
+        a.fine_align_countdown = 128;
     }
     void Run(int n) {
         for (int i = 0; i < n; ++i) AhrsUpdate(a);
@@ -46,8 +48,8 @@ TEST_F(AhrsTest, AlignsThroughThreePhasesAndFineAlign) {
     EXPECT_EQ(+a.align_countdown, 0);
     EXPECT_EQ(+a.gyro_mode, 0);
     // The pass that ends the coarse countdown takes the first fine step.
-    EXPECT_EQ(+a.fine_align_countdown, kAhrsFineAlignTicks - 1);
-    Run(kAhrsFineAlignTicks - 2);
+    EXPECT_EQ(+a.fine_align_countdown, 127);
+    Run(126);
     EXPECT_EQ(+a.aligned, 0);
     EXPECT_EQ(+a.valid[3], 1);
     Run(1);
@@ -107,8 +109,8 @@ TEST_F(AhrsTest, FastAlignAndPowerLoss) {
     EXPECT_EQ(+a.powered, 0);
     EXPECT_EQ(+a.aligned, 0);
     EXPECT_EQ(+a.fast_align_request, 0);
-    EXPECT_EQ(+a.align_countdown, kAhrsAlignTicks);
-    EXPECT_EQ(+a.fine_align_countdown, kAhrsFineAlignTicks);
+    EXPECT_EQ(+a.align_countdown, 40);
+    EXPECT_EQ(+a.fine_align_countdown, 128);
 }
 
 TEST_F(AhrsTest, TestByteFollowsTheAirDataTest) {

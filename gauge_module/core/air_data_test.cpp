@@ -56,7 +56,7 @@ TEST_F(AirDataTest, BaroAltitudeFollowsTheSetting) {
 TEST_F(AirDataTest, AirDataTestShowsItsAltitudeAbove64) {
     AdcTestTimer1 = 66;  // 65 after this pass
     AirDataUpdate();
-    EXPECT_FLOAT_EQ(BaroAltitude1, kAirDataTestAltitude);
+    EXPECT_FLOAT_EQ(BaroAltitude1, 999.9f);
     AirDataUpdate();  // 64
     EXPECT_FLOAT_EQ(BaroAltitude1, 5000.0f);
     EXPECT_EQ(AdcTestTimer1, 64);

@@ -331,8 +331,10 @@ bool SteeringAvailable() {
            HydraulicsState.SystemPressure[0] >= 1501 && Powered(kPoweredRightMainDc);
 }
 
-// The output the rudder position asks for, through the gain table.
-double SteeringFromRudder() {
+// The output the roll input (the first value of ControlSurfacePositions)
+// asks for, through the gain table: the yoke steers the nose wheel beside
+// the pedals.
+double SteeringFromRollInput() {
     const double s = ControlSurfacePositions[0];
     if (std::fabs(s) <= 0.012) return 0.0;
     const double k = TableLookup8(kSteeringGain, static_cast<float>(std::fabs(s * 81920.0)));
@@ -353,7 +355,7 @@ int32_t FlapSelection() {
 
 void NoseSteeringUpdate() {
     SetCautionLight(2, 12, false);  // "NOSE STEERING"
-    const double out = SteeringAvailable() ? SteeringWithJoystick(SteeringFromRudder()) : 0.0;
+    const double out = SteeringAvailable() ? SteeringWithJoystick(SteeringFromRollInput()) : 0.0;
     JoystickRudderOut = static_cast<int16_t>(std::clamp(out, -16383.0, 16383.0));
 }
 

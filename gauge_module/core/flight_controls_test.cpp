@@ -224,8 +224,9 @@ TEST_F(FlightControlsTest, TouchedRunwayWarningFollowsTheTailStrike) {
     EXPECT_EQ(CautionLightArray[CautionIndex(6, 1)], 0u);
 }
 
-// The steering output for a rudder position s: gain(|s x 81920|) x s x
-// -81920 within +-15000; with the joystick in use, -(rudder axis + that).
+// The steering output for a roll input s (the first value of
+// ControlSurfacePositions): gain(|s x 81920|) x s x -81920 within +-15000;
+// with the joystick in use, -(its rudder axis + that).
 TEST_F(FlightControlsTest, NoseSteeringWithTheJoystickAddsItsRudderAxisAndReverses) {
     NoseSteeringSwitch = 255;
     IndicatedAirspeed = 20.0f;
@@ -234,19 +235,20 @@ TEST_F(FlightControlsTest, NoseSteeringWithTheJoystickAddsItsRudderAxisAndRevers
     // |s x 81920| = 1638.4, between 512 (0.25) and 2048 (0.5).
     const double x = std::fabs(0.02f * 81920.0);
     const double k = 0.5 - (2048.0 - x) / (2048.0 - 512.0) * 0.25;
-    const double rudder = k * 0.02f * -81920.0;  // about -710
+    const double steer = k * 0.02f * -81920.0;  // about -710
     DINPUT_USE = 0;
     JoystickRudderAxis = 1000;
     NoseSteeringUpdate();
-    EXPECT_NEAR(JoystickRudderOut, rudder, 1.0);
+    EXPECT_NEAR(JoystickRudderOut, steer, 1.0);
     DINPUT_USE = 1;
     NoseSteeringUpdate();
-    EXPECT_NEAR(JoystickRudderOut, -(1000 + rudder), 1.0);
+    EXPECT_NEAR(JoystickRudderOut, -(1000 + steer), 1.0);
     JoystickRudderAxis = 16000;
     NoseSteeringUpdate();
     EXPECT_EQ(JoystickRudderOut, -15000);
-    // Full rudder one way, the stick's rudder the other: the sum is limited.
-    ControlSurfacePositions[0] = 0.5f;  // -15000 from the rudder
+    // Full roll input one way, the stick's rudder the other: the sum is
+    // limited.
+    ControlSurfacePositions[0] = 0.5f;  // -15000 from the roll input
     JoystickRudderAxis = -4000;
     NoseSteeringUpdate();
     EXPECT_EQ(JoystickRudderOut, 15000);

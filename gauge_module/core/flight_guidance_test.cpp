@@ -403,7 +403,7 @@ TEST_F(FlightGuidance, SelfTestOnTheGroundHoldsTheAhrsAligning) {
     OnGround = 1;
     BusPowered.set(kPoweredRightEssential, 0);
     AfcsSelfTest1();
-    EXPECT_EQ(FGC_comp_FGC1_system_test_timer, kFgcTestTicks - 1);  // re-armed, then counted
+    EXPECT_EQ(FGC_comp_FGC1_system_test_timer, 359);  // re-armed with 360, then counted
     BusPowered.set(kPoweredRightEssential, 1);
     bool master_seen = false;
     while (FGC_comp_FGC1_system_test_timer > 0) {

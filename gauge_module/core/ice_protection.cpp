@@ -19,6 +19,9 @@ constinit IceProtectionStateRecord IceProtectionState = [] {
     s.BootStep = -1;
     s.PropStep = -1;
     s.WindshieldTemperature = 15.0f;
+    // The doors stand open until a switch closes them, so the first power-up
+    // finds them open rather than travelling.
+    s.DoorPosition[0] = s.DoorPosition[1] = 255;
     return s;
 }();
 

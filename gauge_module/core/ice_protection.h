@@ -60,7 +60,7 @@ struct IceProtectionStateRecord {
     int32_t SideWindowHeat;
     int32_t WindshieldPanelFlag;
     int32_t PropHeaterFlag;
-    int32_t DoorPosition[2];  // 0 closed .. 255 open
+    int32_t DoorPosition[2];  // 0 closed .. 255 open (initially open)
     // Lamp words per door: closed, heater, open (0 / 255).
     int32_t DoorLamp[2][3];
 

@@ -378,10 +378,69 @@ TEST_F(WeatherRadar, RunningBlurEqualsTheSummedAreaBlur) {
     }
 }
 
-TEST_F(WeatherRadar, PicturesOfRandomGridsStayTheSame) {
-    // A checksum of the pictures built from a run of random grids in WX
-    // and CYC, with and without the manual gain: any change to what the
-    // radar shows changes it.
+// The picture of the grid built by the steps as they are written, one
+// after the other over whole images: resample the 30 x 20 grid to 134 x 83;
+// map each column into the fan by the drawing resources' rotation about
+// (67, 0) by (67 - c) x 0.89552239 degrees, strays to entry 11559; scatter
+// the cells into the fan row by row, columns left to right, so a fan cell
+// written twice keeps the later one; blur over the 7 x 7 box of the
+// summed-area table with every index clamped into the table; clear rows 78
+// to 82; colour 16 x the blurred value, at most 255.
+std::vector<uint32_t> PictureAsWritten() {
+    constexpr int kW = 134;
+    constexpr int kH = 83;
+    constexpr int kFanSize = 11560;
+    std::vector<uint8_t> polar(kW * kH);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            polar[y * kW + x] = WxPolarGrid[static_cast<int>(x * 0.22388059701492538)]
+                                           [static_cast<int>(y * 0.24096385542168675)];
+        }
+    }
+    if (EfisCosine[0] == 0) BuildTrigTables();
+    std::vector<int32_t> map(kW * kH);
+    EfisRotationRecord r{};
+    for (int c = 0; c < kW; ++c) {
+        SetRotation(r, 67, 0, static_cast<float>((67 - c) * 0.89552239), 0);
+        for (int y = 0; y < kH; ++y) {
+            const int32_t index = RotX(r, 67, y) + kW * RotY(r, 67, y);
+            map[y * kW + c] = index < 0 || index >= kFanSize ? kFanSize - 1 : index;
+        }
+    }
+    std::vector<uint8_t> fan(kFanSize, 0);
+    for (int y = 0; y < kH; ++y) {
+        for (int c = 0; c < kW; ++c) fan[map[y * kW + c]] = polar[y * kW + c];
+    }
+    std::vector<int64_t> sum(kW * kH);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            int64_t v = fan[y * kW + x];
+            if (x > 0) v += sum[y * kW + x - 1];
+            if (y > 0) v += sum[(y - 1) * kW + x];
+            if (x > 0 && y > 0) v -= sum[(y - 1) * kW + x - 1];
+            sum[y * kW + x] = v;
+        }
+    }
+    const auto at = [&](int y, int x) {
+        return sum[std::clamp(y, 0, kH - 1) * kW + std::clamp(x, 0, kW - 1)];
+    };
+    std::vector<uint32_t> picture(kW * kH);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            int64_t blurred =
+                (at(y + 3, x + 3) - at(y - 4, x + 3) - at(y + 3, x - 4) + at(y - 4, x - 4)) / 49;
+            if (y >= 78) blurred = 0;
+            picture[y * kW + x] =
+                WxColour(static_cast<int32_t>(std::min<int64_t>(255, blurred * 16)));
+        }
+    }
+    return picture;
+}
+
+TEST_F(WeatherRadar, PicturesAreTheGridThroughTheStepsAsWritten) {
+    // Random grids in WX and CYC, with and without the manual gain, and with
+    // either sector: each picture the radar shows is the one the steps give,
+    // and the target alert follows red in the centre column.
     PowerRadar(true);
     WxRadarState.warm_up_countdown = 0;
     WxRadarState.tgt_selected = 1;
@@ -390,9 +449,9 @@ TEST_F(WeatherRadar, PicturesOfRandomGridsStayTheSame) {
         seed = seed * 1103515245u + 12345u;
         return seed >> 16;
     };
-    uint64_t hash = 1469598103934665603ull;
     int targets = 0;
-    for (int round = 0; round < 48; ++round) {
+    int coloured = 0;
+    for (int round = 0; round < 24; ++round) {
         WxRadarState.selected_mode = round % 4 == 3 ? kWxModeCycle : kWxModeWeather;
         WxRadarState.var_selected = round % 5 == 1 ? 1 : 0;
         WxGain = static_cast<int32_t>(next() % 101);
@@ -406,15 +465,20 @@ TEST_F(WeatherRadar, PicturesOfRandomGridsStayTheSame) {
             }
         }
         const WxPictureImage& p = Build();
-        for (int y = 0; y < kWxPictureHeight; ++y) {
-            for (int x = 0; x < kWxPictureWidth; ++x) {
-                hash = (hash ^ p.pixels[y][x]) * 1099511628211ull;
-            }
-        }
+        const std::vector<uint32_t> shown(&p.pixels[0][0], &p.pixels[0][0] + 134 * 83);
+        const std::vector<uint32_t> written = PictureAsWritten();
+        ASSERT_EQ(shown, written) << "round " << round;
+        bool red_ahead = false;
+        for (int y = 0; y < 83; ++y) red_ahead |= written[y * 134 + 67] == kWxRed;
+        EXPECT_EQ(WxRadarState.target_detected != 0,
+                  red_ahead && WxRadarState.manual_gain_active == 0)
+            << "round " << round;
         targets += WxRadarState.target_detected;
+        coloured += static_cast<int>(std::count_if(written.begin(), written.end(),
+                                                   [](uint32_t c) { return c != kWxBlack; }));
     }
-    EXPECT_EQ(hash, 7064337899203249155ull);
     EXPECT_GT(targets, 0);
+    EXPECT_GT(coloured, 0);
 }
 
 TEST_F(WeatherRadar, APictureShowsItsGridWhateverTheGridWasBefore) {

@@ -252,7 +252,11 @@ TEST_F(FlightDialsTest, OffFlagSlidesInOverSixFramesAndFollowsTheAirDataTest) {
 TEST_F(FlightDialsTest, SettingKnobsStepAQuarterAndStopAtTheirEnds) {
     Click("Altimeter1", 2);
     EXPECT_FLOAT_EQ(Altimeter1Baro.hpa, 1013.5f);
-    EXPECT_NEAR(Altimeter1Baro.inhg, 1013.5 * kInHgPerHpa, 1e-4);
+    EXPECT_NEAR(Altimeter1Baro.inhg, 1013.5 * 0.02952874413720553, 1e-4);
+    // Back to standard: 1013.25 hPa is 29.92 inHg.
+    Click("Altimeter1", 1);
+    EXPECT_FLOAT_EQ(Altimeter1Baro.hpa, 1013.25f);
+    EXPECT_NEAR(Altimeter1Baro.inhg, 29.92, 5e-4);
     EXPECT_EQ(RefreshCountdown[kRefreshEngineInstruments], RefreshHoldCount2);
     Altimeter1Baro.hpa = 900.0f;
     RefreshCountdown[kRefreshEngineInstruments] = 0;

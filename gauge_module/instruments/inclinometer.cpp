@@ -100,9 +100,6 @@ void InclinometerCallback(gauge::GaugeHeader* gauge, int32_t service, uintptr_t)
         case kServiceInitialise:
             gHeader = gauge;
             return;
-        case gauge::kServiceKill:
-            PanelKill();
-            return;
         case gauge::kServiceUpdate:
             gHeader = gauge;
             Update();

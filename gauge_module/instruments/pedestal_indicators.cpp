@@ -275,8 +275,8 @@ void CompassUpdate() {
     ShowElement(list, 1, !powered);
 }
 
-// Install, initialise and kill keep the header; update runs the gauge's
-// step.
+// Install and initialise keep the header; update runs the gauge's step.
+// The indicators have no kill service.
 template <typename Update>
 void IndicatorCallback(gauge::GaugeHeader** keep, gauge::GaugeHeader* gauge, int32_t service,
                        Update update) {
@@ -284,9 +284,6 @@ void IndicatorCallback(gauge::GaugeHeader** keep, gauge::GaugeHeader* gauge, int
         case gauge::kServiceInstall:
         case kServiceInitialise:
             *keep = gauge;
-            return;
-        case gauge::kServiceKill:
-            PanelKill();
             return;
         case gauge::kServiceUpdate:
             *keep = gauge;

@@ -82,7 +82,7 @@ TEST_F(AhrsPanels, DgAndAlignmentNeedPowerWhileFastDoesNot) {
     Click(panel_, 3);
     EXPECT_EQ(+Ahrs1.gyro_mode, 0);
     Click(panel_, 5);
-    EXPECT_EQ(+Ahrs1.align_countdown, kAhrsAlignTicks);
+    EXPECT_EQ(+Ahrs1.align_countdown, 40);
 
     // FAST during an alignment sets the request and clears it again; with
     // no alignment running it stays clear.

@@ -116,14 +116,6 @@ int32_t TouchZone(gauge::Point*, uint32_t) {
     return 0;
 }
 
-bool KeepOrKill(gauge::GaugeHeader** keep, gauge::GaugeHeader* gauge, int32_t service) {
-    if (service == gauge::kServiceKill) {
-        PanelKill();
-        return false;
-    }
-    return KeepHeader(keep, gauge, service);
-}
-
 }  // namespace
 
 void Al801KnobStep(int32_t step) {
@@ -152,13 +144,13 @@ void Al801FormatWindow(char (&text)[kAl801TextSize + 1]) {
 }
 
 void Al801Callback(gauge::GaugeHeader* gauge, int32_t service, uintptr_t) {
-    if (!KeepOrKill(&gAl801Header, gauge, service)) return;
+    if (!KeepHeader(&gAl801Header, gauge, service)) return;
     gAl801IsVc = GaugeIsVcFrom(gauge);
     Al801Update(&gAl801.face, PanelLit(PanelLightingCircuit2.get(), gAl801IsVc));
 }
 
 void Al801TouchCallback(gauge::GaugeHeader* gauge, int32_t service, uintptr_t) {
-    if (!KeepOrKill(&gAl801TouchHeader, gauge, service)) return;
+    if (!KeepHeader(&gAl801TouchHeader, gauge, service)) return;
     Al801Update(&gAl801Touch.face, PanelLightingCircuit2.get() != 0);
 }
 

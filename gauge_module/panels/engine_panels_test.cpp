@@ -165,11 +165,17 @@ TEST_F(EnginePanels, StartButtonAndLegends) {
     AnnunciatorTestSwitch.set(0);
 
     // Engine 2 selected and started: START shows while its flag is set; the
-    // flag outlasting the spring-return count leaves the selector there.
+    // flag outlasting the spring-return count leaves the selector there. The
+    // press itself arms no refresh group: the panel's next update does, from
+    // the spring-return count.
     EngineStartSelector = 2;
+    RefreshCountdown[0] = 0;
     EngineStartButton();
     EXPECT_EQ(EngineStartRequest[1], 1);
     EXPECT_EQ(SystemTimers.EngineStartReturn, 8);
+    EXPECT_EQ(RefreshCountdown[0], 0);
+    UpdateStartPanel();
+    EXPECT_TRUE(StartLegendShown());
     for (int i = 0; i < 10; ++i) UpdateStartPanel();
     EXPECT_TRUE(StartLegendShown());
     EXPECT_EQ(EngineStartSelector, 2);

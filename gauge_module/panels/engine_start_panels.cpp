@@ -231,8 +231,9 @@ void EngineStartButton() {
     } else {
         return;
     }
+    // No refresh is armed here: the spring-return count re-arms the panel
+    // on its next update.
     SystemTimers.EngineStartReturn = kSpringReturnCount;
-    RefreshCountdown[0] = kPanelRefresh;
 }
 
 gauge::ElementHeader* EngineStartPanelElementList[2] = {&gStart.images.e[0], nullptr};

@@ -182,7 +182,10 @@ void FdrPanelCallback(gauge::GaugeHeader* gauge, int32_t service, uintptr_t) {
     if (!KeepHeader(&gFdrHeader, gauge, service)) return;
     gFdrIsVc = GaugeIsVcFrom(gauge);
     const bool refresh = RefreshGroupStep(kRefreshOverhead);
-    if (refresh || FdrTestCountdown != 0) FdrPanelVisibility();
+    // A pressed test switch keeps the routine running until it has sprung
+    // back, even when the overhead group stopped counting before the twelve
+    // passes were over.
+    if (refresh || FdrTestCountdown != 0 || FdrPanelSwitch != 0) FdrPanelVisibility();
 }
 
 void SwitchboardCallback(gauge::GaugeHeader* gauge, int32_t service, uintptr_t) {

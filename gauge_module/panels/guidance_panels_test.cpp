@@ -514,5 +514,29 @@ TEST_F(GuidancePanels, RnavLegendFlashesWithWarningOrTest) {
     EXPECT_EQ(RnavRequest2.load(), 1);
 }
 
+// ---------------------------------------------------------------------------
+// Kill services
+
+TEST_F(GuidancePanels, OnlyGaugesWithAKillServiceClearModuleActive) {
+    // The indicators and the ID809 and AL801 panels have no kill service:
+    // a simulator killing them (a new flight) leaves the word as it is.
+    for (const char* name : {"TRIMS", "FLAPS indicator", "Whiskey compass", "Inclinometer",
+                             "ID809a_Panel", "ID809b_Panel", "AL801_Panel", "AL801_Panel_touch"}) {
+        gauge::GaugeHeader* g = TableGauge(name);
+        ASSERT_NE(g, nullptr) << name;
+        ModuleActive.store(1);
+        g->gauge_callback(g, gauge::kServiceKill, 0);
+        EXPECT_EQ(ModuleActive.load(), 1u) << name;
+    }
+    // The autopilot and GPWS panels clear it.
+    for (const char* name : {"Autopilot", "GPWS_Panel"}) {
+        gauge::GaugeHeader* g = TableGauge(name);
+        ASSERT_NE(g, nullptr) << name;
+        ModuleActive.store(1);
+        g->gauge_callback(g, gauge::kServiceKill, 0);
+        EXPECT_EQ(ModuleActive.load(), 0u) << name;
+    }
+}
+
 }  // namespace
 }  // namespace zu

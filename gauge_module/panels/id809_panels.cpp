@@ -363,7 +363,6 @@ void Visibility(int side) {
 template <int Side>
 void Id809Callback(gauge::GaugeHeader* gauge, int32_t service) {
     Id809PanelState& panel = gPanels[Side];
-    if (service == gauge::kServiceKill) return PanelKill();
     if (service == gauge::kServiceInstall) {
         std::memset(panel.block, kBlock, kBlockFill);
         panel.block[kId809BlockTextSize - 1] = '\0';
