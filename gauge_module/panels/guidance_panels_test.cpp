@@ -518,10 +518,11 @@ TEST_F(GuidancePanels, RnavLegendFlashesWithWarningOrTest) {
 // Kill services
 
 TEST_F(GuidancePanels, OnlyGaugesWithAKillServiceClearModuleActive) {
-    // The indicators and the ID809 and AL801 panels have no kill service:
+    // The indicators and the ID809, AL801 and RNAV panels have no kill service:
     // a simulator killing them (a new flight) leaves the word as it is.
-    for (const char* name : {"TRIMS", "FLAPS indicator", "Whiskey compass", "Inclinometer",
-                             "ID809a_Panel", "ID809b_Panel", "AL801_Panel", "AL801_Panel_touch"}) {
+    for (const char* name :
+         {"TRIMS", "FLAPS indicator", "Whiskey compass", "Inclinometer", "ID809a_Panel",
+          "ID809b_Panel", "AL801_Panel", "AL801_Panel_touch", "RNAV1_Panel", "RNAV2_Panel"}) {
         gauge::GaugeHeader* g = TableGauge(name);
         ASSERT_NE(g, nullptr) << name;
         ModuleActive.store(1);

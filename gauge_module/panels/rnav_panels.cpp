@@ -78,9 +78,6 @@ void LampRoutine(int side) {
 template <int Side>
 void RnavCallback(gauge::GaugeHeader* gauge, int32_t service) {
     switch (service) {
-        case gauge::kServiceKill:
-            PanelKill();
-            return;
         case gauge::kServiceInstall:
             gHeaders[Side] = gauge;
             ArmRefresh(kRefreshSelectors, RefreshHoldCount2);
