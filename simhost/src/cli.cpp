@@ -401,6 +401,20 @@ fs::path FindSampleAircraft(const fs::path& exe_dir) {
     return {};
 }
 
+// The flight's end, or its stop, waits for the module's part of a save
+// made just before: a flight file left without its cockpit state would
+// also have replaced a complete one.
+void FinishSave(Simulator& sim, bool quiet, std::ostream& err) {
+    if (!sim.ModuleSaveUnderWay()) return;
+    if (!quiet) {
+        err << "simhost: finishing the save: the module writes its cockpit state into "
+            << text::Echo(sim.last_saved_flight().filename().string())
+            << " (about a second; a second signal ends at once)\n"
+            << std::flush;
+    }
+    sim.FinishModuleSave();
+}
+
 }  // namespace
 
 void InstallStopSignals() {
@@ -653,6 +667,7 @@ int SimhostMain(int argc, const char* const* argv, std::ostream& out, std::ostre
         }
         if (progress) progress->Finish();
     }
+    FinishSave(sim, o.quiet, err);
     // The pictures still being written are the flight's work: their wait
     // counts in its time.
     const auto pictures_start = std::chrono::steady_clock::now();
