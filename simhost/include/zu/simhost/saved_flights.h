@@ -45,7 +45,7 @@ inline constexpr char kSavedFlightsFolder[] = "Flight Simulator X Files";
 // without its ticks.
 inline constexpr uint64_t kModuleSaveTicks = 11;
 inline constexpr uint64_t kModuleSaveReadFrames = 48;
-inline constexpr uint64_t kModuleSaveTicksMs = 3000;
+inline constexpr uint64_t kModuleSaveTicksMs = 5000;
 
 // Writes a fresh flight file (its folder is created): the whole file goes to
 // a temporary file in the same folder, is flushed to the disk and renamed
