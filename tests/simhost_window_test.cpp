@@ -162,11 +162,13 @@ bool HasTemporaryFile(const fs::path& dir) {
 
 enum class Loss { kServerStopped, kWindowKilled };
 
-// A window flight takes a snapshot one simulated second in; as soon as its
-// state file is there (its pictures still being compressed) the display
+// A window flight saves and takes a snapshot 1.5 simulated seconds in; as
+// soon as the snapshot's state file is there (its pictures still being
+// compressed, the module still writing its part of the save) the display
 // goes away. The flight must end as a closed window ends it: the gauges
 // killed (the log's last line is `stop`), a valid state file, the pictures
-// finished with no temporary file left, and an exit code of its own, 7.
+// finished with no temporary file left, the save whole, and an exit code of
+// its own, 7.
 void ALostDisplayEndsTheFlight(Loss loss) {
     if (!fs::exists(SimhostExe().parent_path() / "simhost_window.so")) {
         GTEST_SKIP() << "built without the window mode";
@@ -177,7 +179,7 @@ void ALostDisplayEndsTheFlight(Loss loss) {
     const fs::path aircraft = CopySampleAircraft(tmp.path());
     const fs::path out = tmp.path() / "out";
     const fs::path scenario = tmp.path() / "snapshot.txt";
-    WriteFile(scenario, "at 1 snapshot early\n");
+    WriteFile(scenario, "at 1.5 save-flight Base\nat 1.5 snapshot early\n");
     const pid_t sim = Spawn(
         {SimhostExe().string(), "--window", "--seconds", "600", "--aircraft", aircraft.string(),
          "--scenario", scenario.string(), "--link-port", "0", "--no-audio", "--out", out.string()},
@@ -210,6 +212,12 @@ void ALostDisplayEndsTheFlight(Loss loss) {
         EXPECT_GT(state["frames"].get<int>(), 30);
     });
     EXPECT_TRUE(fs::exists(out / "snapshots" / "early-Main_Panel.png"));
+    // The save made in the same frame is finished too: the module's 61 keys.
+    const std::vector<IniEntry> keys =
+        ReadIniEntries(out / "Documents" / "Flight Simulator X Files" / "Base.FLT");
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(),
+                            [](const IniEntry& e) { return e.section == "zodudori"; }),
+              61);
 }
 
 TEST(SimhostWindow, AStoppedXServerEndsTheFlightAsAClosedWindowDoes) {
