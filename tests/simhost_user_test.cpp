@@ -28,6 +28,7 @@
 
 #include "e2e_support.h"
 #include "zu/platform/net_session.h"
+#include "zu/platform/sound_device.h"
 #include "zu/simhost/cli.h"
 #include "zu/simhost/instructor_failures.h"
 #include "zu/simhost/panel_config.h"
@@ -1206,6 +1207,9 @@ TEST(SimhostStop, AStopDuringTheEndOfFlightQueryEndsTheRunAsStopped) {
     TempDir tmp;
     const fs::path aircraft = CopySampleAircraft(tmp.path());
     const fs::path out = tmp.path() / "out";
+    // The child starts a flight of its own: an audio engine an earlier test
+    // left open would come with it without its mixing thread.
+    platform::AudioShutdown();
     const pid_t pid = ::fork();
     if (pid == 0) {
         simhost::InstallStopSignals();
