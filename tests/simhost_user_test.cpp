@@ -259,7 +259,7 @@ TEST(SimhostStop, AStopRightAfterASaveLeavesTheWholeCockpitInTheFile) {
             const fs::path flight = documents / simhost::kSavedFlightsFolder / "Base.FLT";
             fs::create_directories(flight.parent_path());
             const fs::path scenario = tmp.path() / "saves.txt";
-            WriteFile(scenario, "at 1.5 save-flight Base\nat 3.5 save-flight Base\n");
+            WriteFile(scenario, "at 3 save-flight Base\nat 7 save-flight Base\n");
             Background sim(
                 {"--aircraft", aircraft.string(), "--realtime", "--seconds", "600", "--scenario",
                  scenario.string(), "--documents", documents.string(), "--link-port", "0",
