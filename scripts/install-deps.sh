@@ -9,7 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev
   libasio-dev libopenal-dev libcairo2-dev libpixman-1-dev libpng-dev nlohmann-json3-dev
-  qt6-base-dev
+  qt6-base-dev libxcb1-dev xvfb
   fonts-liberation2 fonts-dseg fontconfig
   libsndfile1-dev espeak-ng
   python3

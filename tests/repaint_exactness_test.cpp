@@ -48,6 +48,7 @@
 #include "instruments/atc_control_head.h"
 #include "module_state.h"
 #include "panels/display_control_panels.h"
+#include "zu/platform/sound_device.h"
 #include "zu/simhost/cdu_keys.h"
 #include "zu/simhost/scenario.h"
 #include "zu/simhost/simulator.h"
@@ -443,6 +444,9 @@ void ExpectSameSums(const std::vector<uint64_t>& full, const Flight& keyed) {
 // checksums, then its count of pictures, to a file.
 std::vector<uint64_t> FlyFullRepaintInChild(const std::filesystem::path& file,
                                             Flight (*fly)(bool) = Fly) {
+    // An audio engine an earlier test left open would come to the child
+    // without its mixing thread.
+    platform::AudioShutdown();
     const pid_t pid = ::fork();
     if (pid == 0) {
         Flight full = fly(true);

@@ -527,6 +527,35 @@ std::string SavedWithModuleGroups(const fs::path& file) {
     return text;
 }
 
+// A flight that ends in the frame of a save runs on until the module has
+// added its cockpit state: the file it replaced held all 61 keys, and so
+// does the new one. The frames run on are the flight's, counted in the
+// state file.
+TEST(SavedFlightFile, AFlightEndingAtASaveEndsWithTheWholeCockpitInTheFile) {
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    const fs::path out = tmp.path() / "out";
+    const fs::path scenario = tmp.path() / "saves.txt";
+    WriteFile(scenario, "at 1.5 save-flight Base\nat 3 save-flight Base\n");
+    const ProcessResult r =
+        RunSimhost({"--aircraft", aircraft.string(), "--seconds", "3", "--scenario",
+                    scenario.string(), "--link-port", "0", "--out", out.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<IniEntry> keys =
+        ReadIniEntries(out / "Documents" / simhost::kSavedFlightsFolder / "Base.FLT");
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(),
+                            [](const IniEntry& e) { return e.section == "zodudori"; }),
+              61);
+    EXPECT_NE(r.err.find("simhost: finishing the save: the module writes its cockpit state into "
+                         "Base.FLT"),
+              std::string::npos)
+        << r.err;
+    const nlohmann::json state = ReadJson(out / "state.json");
+    const uint64_t ran_on = state["save_finish_frames"].get<uint64_t>();
+    EXPECT_GT(ran_on, 0u);
+    EXPECT_EQ(state["frames"].get<uint64_t>(), 90 + ran_on);
+}
+
 TEST(SavedFlightFile, AFailedSaveLeavesTheOldFileWhole) {
     TempDir tmp;
     const fs::path file = tmp.path() / "Base.FLT";

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -196,6 +197,96 @@ TEST(SimhostStop, ASecondSignalEndsItAtOnce) {
     sim.Signal(SIGINT);
     sim.Signal(SIGINT);
     EXPECT_EQ(sim.Wait(), 130);
+}
+
+// The keys of the module's section of a saved flight (0 without it).
+size_t CockpitKeys(const fs::path& flight) {
+    const std::vector<IniEntry> entries = ReadIniEntries(flight);
+    return static_cast<size_t>(std::count_if(
+        entries.begin(), entries.end(), [](const IniEntry& e) { return e.section == "zodudori"; }));
+}
+
+// Waits (bounded) for the saved flight `file` to be renamed into place with
+// fewer cockpit keys than `at_least` after it held that many: a fresh save
+// has replaced the complete one, and the module is adding its keys to it.
+bool WaitForAFreshSave(const fs::path& file, size_t at_least) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0) return false;
+    ::inotify_add_watch(watch, file.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    bool complete = false;
+    bool fresh = false;
+    while (!fresh && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{watch, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0) {
+            alignas(inotify_event) char events[4096];
+            while (::read(watch, events, sizeof events) > 0) {
+            }
+        }
+        const size_t keys = fs::exists(file) ? CockpitKeys(file) : 0;
+        if (keys >= at_least) complete = true;
+        fresh = complete && keys < at_least;
+    }
+    ::close(watch);
+    return fresh;
+}
+
+// A stop right after a save waits for the module to write its cockpit state
+// into the flight file (ten groups, one per 64 ms tick, once it has read the
+// save counter): the file it replaced held the cockpit, and so must it. The
+// sample cockpit saves 61 keys; the signal comes 0, 0.1, 0.3 and 0.6 s after
+// the second save's file is renamed into place, on the real clock.
+TEST(SimhostStop, AStopRightAfterASaveLeavesTheWholeCockpitInTheFile) {
+    constexpr size_t kCockpitKeys = 61;
+    struct Run {
+        std::chrono::milliseconds delay{0};
+        bool fresh = false;
+        int code = 0;
+        size_t keys = 0;
+        uint64_t finish_frames = 0;
+        std::string output;
+    };
+    std::vector<Run> runs(4);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        runs[i].delay = std::vector<std::chrono::milliseconds>{0ms, 100ms, 300ms, 600ms}[i];
+    }
+    std::vector<std::thread> threads;
+    for (Run& run : runs) {
+        threads.emplace_back([&run] {
+            TempDir tmp;
+            const fs::path aircraft = CopySampleAircraft(tmp.path());
+            const fs::path documents = tmp.path() / "Documents";
+            const fs::path flight = documents / simhost::kSavedFlightsFolder / "Base.FLT";
+            fs::create_directories(flight.parent_path());
+            const fs::path scenario = tmp.path() / "saves.txt";
+            WriteFile(scenario, "at 3 save-flight Base\nat 7 save-flight Base\n");
+            Background sim(
+                {"--aircraft", aircraft.string(), "--realtime", "--seconds", "600", "--scenario",
+                 scenario.string(), "--documents", documents.string(), "--link-port", "0",
+                 "--no-audio", "--out", (tmp.path() / "out").string()},
+                true);
+            run.fresh = WaitForAFreshSave(flight, kCockpitKeys);
+            std::this_thread::sleep_for(run.delay);
+            sim.Signal(SIGTERM);
+            run.code = sim.Wait();
+            run.output = sim.output();
+            run.keys = CockpitKeys(flight);
+            run.finish_frames =
+                ReadJson(tmp.path() / "out" / "state.json").value("save_finish_frames", 0u);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const Run& run : runs) {
+        SCOPED_TRACE("SIGTERM " + std::to_string(run.delay.count()) + " ms after the rename");
+        ASSERT_TRUE(run.fresh) << run.output;
+        EXPECT_EQ(run.code, 143) << run.output;
+        EXPECT_EQ(run.keys, kCockpitKeys) << run.output;
+    }
+    // Right after the rename the module has written nothing yet: the user is
+    // told why the run goes on, and the state file counts its frames.
+    EXPECT_NE(runs[0].output.find("simhost: finishing the save: "), std::string::npos)
+        << runs[0].output;
+    EXPECT_GT(runs[0].finish_frames, 0u);
 }
 
 TEST(SimhostBadFiles, AnEmptyPanelConfigurationIsAnError) {
@@ -1157,10 +1248,9 @@ TEST(SimhostStop, AStopDuringTheEndOfFlightQueryEndsTheRunAsStopped) {
     TempDir tmp;
     const fs::path aircraft = CopySampleAircraft(tmp.path());
     const fs::path out = tmp.path() / "out";
-    // An audio engine an earlier flight of this process left open has a
-    // mixer thread the child would not have: closing it there would wait
-    // for that thread for ever. Close it here, before the fork.
-    platform::SetAudioMode(platform::AudioMode::Silent);
+    // The child starts a flight of its own: an audio engine an earlier test
+    // left open would come with it without its mixing thread.
+    platform::AudioShutdown();
     const pid_t pid = ::fork();
     if (pid == 0) {
         simhost::InstallStopSignals();

@@ -10,6 +10,7 @@
 // creation order) until nothing is due within the advanced span.
 #include "zu/platform/timer.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -54,6 +55,8 @@ struct Registry {
     SteadyClock::time_point epoch = SteadyClock::now();
 };
 
+std::atomic<uint64_t> g_callbacks_run{0};
+
 // Never destroyed: timer threads left running at exit must not see it go.
 Registry& Reg() {
     static Registry* registry = new Registry;
@@ -81,6 +84,7 @@ void RunRealTimer(std::shared_ptr<Timer> timer) {
         timer->callback_thread = std::this_thread::get_id();
         lock.unlock();
         timer->callback(timer->id, 0, timer->user_data, 0, 0);
+        g_callbacks_run.fetch_add(1, std::memory_order_release);
         lock.lock();
         timer->callback_thread = std::thread::id();
         if (!timer->periodic || timer->stop) break;
@@ -204,6 +208,7 @@ uint32_t LockstepAdvance(uint64_t ms) {
         reg.lockstep_thread = std::this_thread::get_id();
         lock.unlock();
         next->callback(next->id, 0, next->user_data, 0, 0);
+        g_callbacks_run.fetch_add(1, std::memory_order_release);
         lock.lock();
         reg.lockstep_running_id = 0;
         reg.lockstep_thread = std::thread::id();
@@ -212,6 +217,10 @@ uint32_t LockstepAdvance(uint64_t ms) {
     }
     reg.lockstep_now_ms = target;
     return ran;
+}
+
+uint64_t TimerCallbacksRun() {
+    return g_callbacks_run.load(std::memory_order_acquire);
 }
 
 void SleepMs(uint32_t ms) {

@@ -1,5 +1,8 @@
 #include "panel_windows.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -7,9 +10,13 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <vector>
@@ -147,6 +154,39 @@ QString SimulatedTime(uint64_t ms) {
         .arg(tenths % 10);
 }
 
+// A lost display. When the connection to the X server breaks (the server
+// stops, or the window is killed), the display's plug-in warns and then
+// ends the process with exit(1) itself, never returning to the event loop:
+// the warning is the last moment the flight can still end as a closed
+// window ends it. The handler sees every message of the window mode.
+WindowSession* g_session = nullptr;
+QtMessageHandler g_next_handler = nullptr;
+bool g_ending = false;
+
+bool DisplayBroken(const QString& message) {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                   : nullptr;
+    if (x11 != nullptr && x11->connection() != nullptr &&
+        xcb_connection_has_error(x11->connection()) != 0) {
+        return true;
+    }
+    return message.startsWith(QLatin1String("The X11 connection broke"));
+}
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (g_next_handler != nullptr) g_next_handler(type, context, message);
+    // Only the window's own thread runs the flight.
+    if (g_session == nullptr || g_ending || !g_session->display_lost || qApp == nullptr ||
+        QThread::currentThread() != qApp->thread() || !DisplayBroken(message)) {
+        return;
+    }
+    g_ending = true;
+    const int code = g_session->display_lost();
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(code);
+}
+
 }  // namespace
 
 int RunPanelWindows(WindowSession& session) {
@@ -205,7 +245,12 @@ int RunPanelWindows(WindowSession& session) {
         if (current >= 0 && current < static_cast<int>(views.size())) views[current]->Redraw();
     });
     timer.start(std::max(1, 1000 / std::max(1, session.fps)));
-    return app.exec();
+    g_session = &session;
+    g_next_handler = qInstallMessageHandler(OnQtMessage);
+    const int result = app.exec();
+    qInstallMessageHandler(g_next_handler);
+    g_session = nullptr;
+    return result;
 }
 
 }  // namespace zu::simhost

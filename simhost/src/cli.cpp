@@ -97,8 +97,10 @@ const char kHelp[] =
     "\n"
     "Exit codes: 0 success; 1 a scenario check or command failed; 2 bad command line or\n"
     "scenario; 3 the module cannot be loaded; 4 aircraft, panel or start-up problem;\n"
-    "5 outputs cannot be written; 6 --window with no display; 130, 143 stopped by\n"
-    "SIGINT or SIGTERM (the flight ends cleanly; a second signal ends simhost at once).\n";
+    "5 outputs cannot be written; 6 --window with no display; 7 --window whose display\n"
+    "went away (the X server stopped, the window killed; the flight ends as when its\n"
+    "window is closed); 130, 143 stopped by SIGINT or SIGTERM (the flight ends cleanly,\n"
+    "a save just made first finished; a second signal ends simhost at once).\n";
 
 struct Options {
     fs::path module;
@@ -401,6 +403,20 @@ fs::path FindSampleAircraft(const fs::path& exe_dir) {
     return {};
 }
 
+// The flight's end, or its stop, waits for the module's part of a save
+// made just before: a flight file left without its cockpit state would
+// also have replaced a complete one.
+void FinishSave(Simulator& sim, bool quiet, std::ostream& err) {
+    if (!sim.ModuleSaveUnderWay()) return;
+    if (!quiet) {
+        err << "simhost: finishing the save: the module writes its cockpit state into "
+            << text::Echo(sim.last_saved_flight().filename().string())
+            << " (about a second; a second signal ends at once)\n"
+            << std::flush;
+    }
+    sim.FinishModuleSave();
+}
+
 }  // namespace
 
 void InstallStopSignals() {
@@ -624,10 +640,116 @@ int SimhostMain(int argc, const char* const* argv, std::ostream& out, std::ostre
         out << "audio: not played on the lockstep clock (--realtime plays it)\n" << std::flush;
     }
     bool window_failed = false;
+    // The end of the flight: a save just made finished, the pictures, the
+    // instructor's failures, the gauges killed, the state file, the summary;
+    // returns the exit code. A window whose display is lost calls it itself
+    // (the display's library then ends the process).
+    const auto end_flight = [&](bool display_lost) -> int {
+        if (display_lost) {
+            sim.LogEvent("the display was lost");
+            err << "simhost: --window: the connection to the display broke; the flight ends as "
+                   "when its window is closed\n"
+                << std::flush;
+        }
+        FinishSave(sim, o.quiet, err);
+        // The pictures still being written are the flight's work: their wait
+        // counts in its time.
+        const auto pictures_start = std::chrono::steady_clock::now();
+        std::string pictures_error;
+        if (!renderer.FinishPngs(&pictures_error)) {
+            // A snapshot's picture that could not be written fails the scenario.
+            err << "simhost: " << pictures_error << '\n';
+            if (has_scenario) {
+                scenario.RecordFailure(sim.elapsed_seconds(), sim.frame(), "snapshot",
+                                       pictures_error);
+            }
+        }
+        const auto pictures_ns =
+            static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::steady_clock::now() - pictures_start)
+                                      .count());
+        int stop_signal = StopSignal();
+        const auto log_stop = [&sim](int signal) {
+            sim.LogEvent(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+        };
+        if (stop_signal != 0) log_stop(stop_signal);
+        // The flight is over: its lines go out before the waits that follow.
+        sim.FlushEventLog();
+        if (has_scenario) report(scenario.Finish());
+        // What the instructor has failed, asked over the link while the module
+        // still hosts it (killing the gauges closes it).
+        InstructorFailures instructor_failures;
+        if (!o.state_json.empty()) {
+            instructor_failures = AskInstructorFailures([] { return StopSignal() != 0; });
+        }
+        // A stop that came during the query cut it short: the run ends as stopped.
+        if (stop_signal == 0 && (stop_signal = StopSignal()) != 0) log_stop(stop_signal);
+        sim.Stop();
+
+        int code = has_scenario && scenario.failures() > 0 ? kExitCheckFailed : kExitOk;
+        if (window_failed) code = kExitUsage;  // the window mode could not be shown
+        if (display_lost) code = kExitDisplayLost;
+        if (!o.state_json.empty() &&
+            !WriteStateJson(o.state_json, sim, has_scenario ? &scenario : nullptr, &error,
+                            &instructor_failures)) {
+            err << "simhost: " << error << '\n';
+            code = kExitOutput;
+        }
+        if (!o.audio_out.empty() && !sim.WriteAudio(o.audio_out, &error)) {
+            err << "simhost: " << error << '\n';
+            code = kExitOutput;
+        }
+        // The audio engine's device is closed before the program ends.
+        platform::AudioShutdown();
+        const uint64_t module_keys = sim.ModuleKeyEventsTotal();
+        out << "simhost: " << sim.frame() << " frames, " << sim.elapsed_seconds() << " s, ";
+        if (o.lockstep) out << sim.ticks() << " ticks, ";
+        out << sim.gauges().size() << " gauges, " << module_keys << " key events, "
+            << sim.fsuipc().WritesTotal() << " FSUIPC writes";
+        if (has_scenario) out << ", " << scenario.failures() << " scenario failures";
+        out << '\n';
+        Simulator::FrameTiming t = sim.frame_timing();
+        if (t.frames > 0) {
+            t.frame_ns += pictures_ns;
+            const double n = static_cast<double>(t.frames);
+            const auto us = [n](uint64_t ns) { return static_cast<double>(ns) / n / 1000.0; };
+            const uint64_t module_ns = t.gauge_ns + t.tick_ns;
+            char line[320];
+            std::snprintf(
+                line, sizeof line,
+                "simhost: per frame %.1f us: gauges %.1f us (main gauge %.1f us, the other "
+                "gauges' painting %.1f us), ticks %.1f us, simhost's own %.1f us",
+                us(t.frame_ns), us(t.gauge_ns), us(t.main_gauge_ns),
+                us(t.gauge_ns - std::min(t.gauge_ns, t.main_gauge_ns)), us(t.tick_ns),
+                us(t.frame_ns - std::min(t.frame_ns, module_ns)));
+            out << line;
+            // On the real clock the frames wait for their time (and the ticks run
+            // on their own thread): only the lockstep clock's speed is a measure.
+            if (o.lockstep && t.frame_ns > 0) {
+                std::snprintf(line, sizeof line, "; %.1f x real time",
+                              sim.elapsed_seconds() * 1e9 / static_cast<double>(t.frame_ns));
+                out << line;
+            }
+            out << '\n';
+        }
+        if (!o.out_dir.empty()) {
+            out << "simhost: outputs in " << fs::absolute(o.out_dir, ec).lexically_normal().string()
+                << '\n';
+        } else if (!o.state_json.empty()) {
+            out << "simhost: state in " << o.state_json.string() << '\n';
+        }
+        if (event_log.is_open()) event_log.close();
+        return stop_signal != 0 ? 128 + stop_signal : code;
+    };
     if (o.window) {
         // Live: until the windows are closed, or for --seconds when given.
         uint64_t f = 0;
-        WindowSession session{sim, renderer, router, o.render, o.fps, [&]() {
+        WindowSession session{sim,
+                              renderer,
+                              router,
+                              o.render,
+                              o.fps,
+                              [&]() {
                                   if ((o.seconds && f >= frames) || StopSignal() != 0) return false;
                                   sim.BeginFrame();
                                   watch_crashes();
@@ -638,7 +760,9 @@ int SimhostMain(int argc, const char* const* argv, std::ostream& out, std::ostre
                                   sim.RunGauges();
                                   ++f;
                                   return true;
-                              }};
+                              },
+                              {}};
+        session.display_lost = [&] { return end_flight(true); };
         window_failed = window_runner(session) != 0;
     } else {
         const bool terminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
@@ -653,91 +777,7 @@ int SimhostMain(int argc, const char* const* argv, std::ostream& out, std::ostre
         }
         if (progress) progress->Finish();
     }
-    // The pictures still being written are the flight's work: their wait
-    // counts in its time.
-    const auto pictures_start = std::chrono::steady_clock::now();
-    std::string pictures_error;
-    if (!renderer.FinishPngs(&pictures_error)) {
-        // A snapshot's picture that could not be written fails the scenario.
-        err << "simhost: " << pictures_error << '\n';
-        if (has_scenario) {
-            scenario.RecordFailure(sim.elapsed_seconds(), sim.frame(), "snapshot", pictures_error);
-        }
-    }
-    const auto pictures_ns =
-        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                  std::chrono::steady_clock::now() - pictures_start)
-                                  .count());
-    int stop_signal = StopSignal();
-    const auto log_stop = [&sim](int signal) {
-        sim.LogEvent(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
-    };
-    if (stop_signal != 0) log_stop(stop_signal);
-    // The flight is over: its lines go out before the waits that follow.
-    sim.FlushEventLog();
-    if (has_scenario) report(scenario.Finish());
-    // What the instructor has failed, asked over the link while the module
-    // still hosts it (killing the gauges closes it).
-    InstructorFailures instructor_failures;
-    if (!o.state_json.empty()) {
-        instructor_failures = AskInstructorFailures([] { return StopSignal() != 0; });
-    }
-    // A stop that came during the query cut it short: the run ends as stopped.
-    if (stop_signal == 0 && (stop_signal = StopSignal()) != 0) log_stop(stop_signal);
-    sim.Stop();
-
-    int code = has_scenario && scenario.failures() > 0 ? kExitCheckFailed : kExitOk;
-    if (window_failed) code = kExitUsage;  // the window mode could not be shown
-    if (!o.state_json.empty() &&
-        !WriteStateJson(o.state_json, sim, has_scenario ? &scenario : nullptr, &error,
-                        &instructor_failures)) {
-        err << "simhost: " << error << '\n';
-        code = kExitOutput;
-    }
-    if (!o.audio_out.empty() && !sim.WriteAudio(o.audio_out, &error)) {
-        err << "simhost: " << error << '\n';
-        code = kExitOutput;
-    }
-    // The audio engine's device is closed before the program ends.
-    platform::AudioShutdown();
-    const uint64_t module_keys = sim.ModuleKeyEventsTotal();
-    out << "simhost: " << sim.frame() << " frames, " << sim.elapsed_seconds() << " s, ";
-    if (o.lockstep) out << sim.ticks() << " ticks, ";
-    out << sim.gauges().size() << " gauges, " << module_keys << " key events, "
-        << sim.fsuipc().WritesTotal() << " FSUIPC writes";
-    if (has_scenario) out << ", " << scenario.failures() << " scenario failures";
-    out << '\n';
-    Simulator::FrameTiming t = sim.frame_timing();
-    if (t.frames > 0) {
-        t.frame_ns += pictures_ns;
-        const double n = static_cast<double>(t.frames);
-        const auto us = [n](uint64_t ns) { return static_cast<double>(ns) / n / 1000.0; };
-        const uint64_t module_ns = t.gauge_ns + t.tick_ns;
-        char line[320];
-        std::snprintf(line, sizeof line,
-                      "simhost: per frame %.1f us: gauges %.1f us (main gauge %.1f us, the other "
-                      "gauges' painting %.1f us), ticks %.1f us, simhost's own %.1f us",
-                      us(t.frame_ns), us(t.gauge_ns), us(t.main_gauge_ns),
-                      us(t.gauge_ns - std::min(t.gauge_ns, t.main_gauge_ns)), us(t.tick_ns),
-                      us(t.frame_ns - std::min(t.frame_ns, module_ns)));
-        out << line;
-        // On the real clock the frames wait for their time (and the ticks run
-        // on their own thread): only the lockstep clock's speed is a measure.
-        if (o.lockstep && t.frame_ns > 0) {
-            std::snprintf(line, sizeof line, "; %.1f x real time",
-                          sim.elapsed_seconds() * 1e9 / static_cast<double>(t.frame_ns));
-            out << line;
-        }
-        out << '\n';
-    }
-    if (!o.out_dir.empty()) {
-        out << "simhost: outputs in " << fs::absolute(o.out_dir, ec).lexically_normal().string()
-            << '\n';
-    } else if (!o.state_json.empty()) {
-        out << "simhost: state in " << o.state_json.string() << '\n';
-    }
-    if (event_log.is_open()) event_log.close();
-    return stop_signal != 0 ? 128 + stop_signal : code;
+    return end_flight(false);
 }
 
 }  // namespace zu::simhost

@@ -196,6 +196,11 @@ uint64_t FsuipcServer::BatchesServed() const {
     return batches_served_;
 }
 
+void FsuipcServer::WatchReads(uint32_t offset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    watched_offset_ = offset;
+}
+
 uint64_t FsuipcServer::BatchesRefused() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return batches_refused_;
@@ -280,6 +285,9 @@ bool FsuipcServer::ServeBatch(uint8_t* area, uint32_t area_size) {
             const uint32_t n = InImage(offset, size);
             if (n > 0) platform::CopyFsuipcValue(answer, &image_[offset], n);
             if (n < size) std::memset(answer + n, 0, size - n);
+            if (watched_offset_ >= offset && watched_offset_ - offset < size) {
+                watched_reads_.fetch_add(1, std::memory_order_release);
+            }
             pos += kReadHeader + static_cast<uint64_t>(size);
         } else {
             const uint8_t* data = rec + kWriteHeader;

@@ -15,6 +15,7 @@
 #include "zu/platform/files.h"
 #include "zu/platform/ini_file.h"
 #include "zu/platform/paths.h"
+#include "zu/platform/timer.h"
 #include "zu/simhost/simulator.h"
 
 namespace zu::simhost {
@@ -213,7 +214,45 @@ bool Simulator::SaveFlight(const std::string& name, std::string* error) {
     ++counter;
     fsuipc_.Publish(kSaveCounterOffset, &counter, sizeof counter);
     LogEvent("flight saved: " + file.string());
+    save_ = ModuleSave{};
+    save_.under_way = config_.fsuipc;  // without FSUIPC the module never hears of it
+    save_.file = file;
+    save_.frame = frame();
+    fsuipc_.WatchReads(kSaveCounterOffset);
+    save_.reads = fsuipc_.WatchedReads();
     return true;
+}
+
+bool Simulator::ModuleSaveUnderWay() {
+    if (!save_.under_way) return false;
+    if (!save_.counter_read) {
+        if (fsuipc_.WatchedReads() != save_.reads) {
+            save_.counter_read = true;
+            save_.read_ticks = platform::TimerCallbacksRun();
+            save_.read_ms = elapsed_ms_;
+        } else if (frame() - save_.frame > kModuleSaveReadFrames) {
+            save_.under_way = false;  // the module does not read it: no link
+        }
+        return save_.under_way;
+    }
+    if (platform::TimerCallbacksRun() - save_.read_ticks >= kModuleSaveTicks ||
+        elapsed_ms_ - save_.read_ms > kModuleSaveTicksMs) {
+        save_.under_way = false;
+    }
+    return save_.under_way;
+}
+
+uint64_t Simulator::FinishModuleSave() {
+    uint64_t frames = 0;
+    while (started_ && ModuleSaveUnderWay()) {
+        RunFrame();
+        ++frames;
+    }
+    if (frames > 0) {
+        LogEvent("the module's part of the save ran " + std::to_string(frames) + " frames on");
+    }
+    save_finish_frames_ += frames;
+    return frames;
 }
 
 }  // namespace zu::simhost

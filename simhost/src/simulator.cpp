@@ -493,6 +493,8 @@ bool Simulator::Start(std::string* error) {
     elapsed_ms_ = 0;
     model_ms_ = 0;
     ticks_ = 0;
+    save_ = ModuleSave{};
+    save_finish_frames_ = 0;
     timing_ = FrameTiming{};
     frame_start_ns_ = 0;
     main_gauge_ = FindGauge("maingauge");
@@ -745,6 +747,7 @@ void Simulator::RunGauges() {
     // Window timers (the cabin music's) run here, on the gauge thread, as
     // the simulator's message loop would run them.
     platform::PumpWindowTimers();
+    if (save_.under_way) ModuleSaveUnderWay();  // notes the module's read of the counter
     RenderAudio();
     ReportHostings();
     ReportLoadProblems();

@@ -670,6 +670,7 @@ void WriteStateJson(std::ostream& out, const Simulator& sim, const Scenario* sce
     root.Member("frames", sim.frame());
     root.Member("simulated_seconds", sim.elapsed_seconds());
     root.Member("ticks", cfg.lockstep ? json(sim.ticks()) : json(nullptr));
+    root.Member("save_finish_frames", sim.save_finish_frames());
     root.Member("summary", SummaryJson(sim, instructor_failures));
     AddKeyEvents(sim, root);
     if (cfg.aircraft_model) root.Member("aircraft", AircraftJson(sim));

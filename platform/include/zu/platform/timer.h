@@ -54,6 +54,11 @@ uint64_t ClockNowMs();
 // without advancing in real mode or when called from inside a callback.
 uint32_t LockstepAdvance(uint64_t ms);
 
+// Callbacks that have run to their end since the process started, on either
+// clock: a host counts the module's ticks with it (a callback running now is
+// not counted yet).
+uint64_t TimerCallbacksRun();
+
 // Sleeps in real mode; in lockstep mode returns at once (the simulated clock
 // is moved only by the host).
 void SleepMs(uint32_t ms);

@@ -16,6 +16,7 @@ inline constexpr int kExitModule = 3;       // the module cannot be loaded or is
 inline constexpr int kExitAircraft = 4;     // aircraft, panel or start-up problem
 inline constexpr int kExitOutput = 5;       // outputs cannot be written
 inline constexpr int kExitNoDisplay = 6;    // --window with no display to show it on
+inline constexpr int kExitDisplayLost = 7;  // --window whose display went away
 
 // The live window mode (--window): the flight shown in desktop windows. The
 // runner calls `step` at `fps` frames per second (it runs one frame and
@@ -29,12 +30,19 @@ struct WindowSession {
     RenderOptions options;
     int fps;
     std::function<bool()> step;
+    // Ends the flight as a closed window does (the kill, the settings, the
+    // state file, the log's stop) and returns simhost's exit code: the
+    // runner calls it when the connection to its display breaks, where the
+    // display's library would end the process, and then ends the process
+    // with that code itself.
+    std::function<int()> display_lost;
 };
 using WindowRunner = int (*)(WindowSession& session);
 
 // SIGINT and SIGTERM stop the flight cleanly: the frame under way finishes,
 // the gauges are killed as at a normal end, the state file and the summary
 // are written, and SimhostMain returns 128 + the signal's number (130, 143).
+// A save made just before is finished first (Simulator::FinishModuleSave).
 // Interrupted calls are not restarted, and the waits for the instructor
 // link give up soon after the signal, so a run ends within a second or so
 // wherever it waits.

@@ -117,6 +117,11 @@ class FsuipcServer {
     std::map<uint32_t, KeyCount<std::string>> WriteCounts() const;
     uint64_t WritesTotal() const;
     uint64_t BatchesServed() const;
+    // Counts the client reads that take in the byte at `offset` (one offset
+    // at a time): the simulator sees with it when the module has read a
+    // value it published.
+    void WatchReads(uint32_t offset);
+    uint64_t WatchedReads() const { return watched_reads_.load(std::memory_order_acquire); }
     uint64_t BatchesRefused() const;
     // Last value a client wrote at 0x330A (0 when none).
     uint16_t ClientVersion() const;
@@ -163,7 +168,9 @@ class FsuipcServer {
     uint64_t batches_served_ = 0;
     uint64_t batches_refused_ = 0;
     uint16_t client_version_ = 0;
-    std::atomic<uint32_t> message_{0};  // set under mutex_, read without it
+    std::atomic<uint32_t> message_{0};            // set under mutex_, read without it
+    uint32_t watched_offset_ = kFsuipcImageSize;  // none
+    std::atomic<uint64_t> watched_reads_{0};
     std::vector<zu::platform::WindowHandle> windows_;
     std::vector<std::string> window_classes_;
     const std::atomic<uint64_t>* frame_ = nullptr;

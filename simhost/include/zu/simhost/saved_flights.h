@@ -36,6 +36,17 @@ struct SavedFlight {
 // The folder below the documents folder that holds the saved flights.
 inline constexpr char kSavedFlightsFolder[] = "Flight Simulator X Files";
 
+// The module's part of a save (Simulator::ModuleSaveUnderWay): it reads the
+// save counter every 16th host pass (its answer comes with the next pass's
+// batch) and then writes its groups over the ten ticks that follow; one
+// tick more covers a tick that was running while the counter was read.
+// Bounds past which the module is taken not to be saving: frames without
+// its read of the new counter, and the clock's milliseconds after the read
+// without its ticks.
+inline constexpr uint64_t kModuleSaveTicks = 11;
+inline constexpr uint64_t kModuleSaveReadFrames = 48;
+inline constexpr uint64_t kModuleSaveTicksMs = 5000;
+
 // Writes a fresh flight file (its folder is created): the whole file goes to
 // a temporary file in the same folder, is flushed to the disk and renamed
 // over the old one, so a failed or interrupted save leaves the old file

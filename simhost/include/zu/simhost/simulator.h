@@ -327,6 +327,20 @@ class Simulator {
     // written.
     const std::filesystem::path& documents_dir() const { return documents_dir_; }
     bool SaveFlight(const std::string& name, std::string* error);
+    // The module adds its cockpit state to a saved flight after the save:
+    // it reads the new save counter on one of its next 16 host passes, then
+    // writes one group of keys per tick over ten ticks. True from a save
+    // until then (given up when the module has not read the counter within
+    // kModuleSaveReadFrames frames, or has not run its ticks within
+    // kModuleSaveTicksMs of the clock after the read: it is not saving).
+    bool ModuleSaveUnderWay();
+    // Runs frames (without a scenario) until ModuleSaveUnderWay is false,
+    // so that the flight ends with the last save whole; returns the frames
+    // run, which save_finish_frames adds up.
+    uint64_t FinishModuleSave();
+    uint64_t save_finish_frames() const { return save_finish_frames_; }
+    // The file of the last save (empty before one).
+    const std::filesystem::path& last_saved_flight() const { return save_.file; }
 
     FsuipcServer& fsuipc() { return fsuipc_; }
     // The stand-in's aircraft (stepped each frame when config().aircraft_model).
@@ -449,6 +463,17 @@ class Simulator {
     std::filesystem::path documents_dir_;
     std::filesystem::path start_flight_path_;
     SavedFlight start_flight_;
+    // The module's part of the last save (see ModuleSaveUnderWay).
+    struct ModuleSave {
+        bool under_way = false;
+        std::filesystem::path file;
+        uint64_t frame = 0;         // frame of the save
+        uint64_t reads = 0;         // the save counter's reads before it
+        bool counter_read = false;  // the module has read the new counter
+        uint64_t read_ticks = 0;    // ticks run when it had
+        uint64_t read_ms = 0;       // the clock when it had
+    } save_;
+    uint64_t save_finish_frames_ = 0;
 
     // CDU keys waiting, and when the next may be pressed.
     std::deque<int> cdu_keys_;
