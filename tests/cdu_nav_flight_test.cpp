@@ -103,16 +103,7 @@ class CduNavFlight : public testing::Test {
         ASSERT_TRUE(Until([] { return Ahrs1.aligned != 0 && Ahrs2.aligned != 0; }, 30.0));
     }
     // Runs a scenario command of the stand-in ("instructor 5 4 255").
-    void Command(const std::string& command) {
-        simhost::Scenario scenario;
-        std::string error;
-        ASSERT_TRUE(simhost::Scenario::Parse("at 0 " + command + "\n", "test", &scenario, &error))
-            << error;
-        simhost::ScenarioContext ctx{*sim_, nullptr};
-        for (const simhost::ScenarioResult& r : scenario.RunDue(ctx, 1e9)) {
-            ASSERT_TRUE(r.ok) << command << ": " << r.message;
-        }
-    }
+    void Command(const std::string& command) { RunCommand(*sim_, command); }
     // What the pilot's navigation display shows of the selected source: its
     // name, its distance (the texts at their places on the rose) and the
     // red pixels of its picture (the deviation bar gives way to a red cross

@@ -17,6 +17,7 @@
 #include "core/module_frame.h"
 #include "core/powerplant.h"
 #include "panels/engine_start_panels.h"
+#include "zu/simhost/scenario.h"
 #include "zu/simhost/simulator.h"
 
 extern char** environ;
@@ -191,6 +192,17 @@ std::vector<IniEntry> ReadIniEntries(const fs::path& file) {
         entries.push_back({section, trim(line.substr(0, eq)), trim(line.substr(eq + 1))});
     }
     return entries;
+}
+
+void RunCommand(simhost::Simulator& sim, const std::string& command) {
+    simhost::Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(simhost::Scenario::Parse("at 0 " + command + "\n", "test", &scenario, &error))
+        << error;
+    simhost::ScenarioContext ctx{sim, nullptr};
+    for (const simhost::ScenarioResult& r : scenario.RunDue(ctx, 1e9)) {
+        ASSERT_TRUE(r.ok) << command << ": " << r.message;
+    }
 }
 
 void StartLinkedModule(simhost::Simulator& sim) {

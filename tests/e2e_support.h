@@ -97,6 +97,11 @@ std::vector<IniEntry> ReadIniEntries(const std::filesystem::path& file);
 // through ASSERT_NO_FATAL_FAILURE to stop there).
 void StartLinkedModule(simhost::Simulator& sim);
 
+// Runs one of simhost's scenario commands ("instructor 5 4 255", "button
+// disconnect on") on `sim` at once, as a scenario line would; a command that
+// does not parse or fails is a fatal test failure.
+void RunCommand(simhost::Simulator& sim, const std::string& command);
+
 // Starts an engine (0 or 1) of the module linked into this process as the
 // pilot does on the engine start panel: the selector on its engine, START
 // pressed, then the selector back to off once the start has ended. Returns

@@ -106,16 +106,7 @@ class FlightGuidanceFlight : public testing::Test {
     }
 
     // Runs a scenario command of the stand-in ("button disconnect on").
-    void Command(const std::string& command) {
-        simhost::Scenario scenario;
-        std::string error;
-        ASSERT_TRUE(simhost::Scenario::Parse("at 0 " + command + "\n", "test", &scenario, &error))
-            << error;
-        simhost::ScenarioContext ctx{*sim_, nullptr};
-        for (const simhost::ScenarioResult& r : scenario.RunDue(ctx, 1e9)) {
-            ASSERT_TRUE(r.ok) << command << ": " << r.message;
-        }
-    }
+    void Command(const std::string& command) { RunCommand(*sim_, command); }
     // The autopilot's sounds played from frame `from` on: "FILE play LOOP"
     // for the disconnect sounds and the AFCS sound.
     std::vector<std::string> AutopilotSounds(uint64_t from) const {

@@ -189,16 +189,7 @@ class AltitudeAlertFlight : public testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) sim_->RunFrame();
     }
-    void Command(const std::string& command) {
-        simhost::Scenario scenario;
-        std::string error;
-        ASSERT_TRUE(simhost::Scenario::Parse("at 0 " + command + "\n", "test", &scenario, &error))
-            << error;
-        simhost::ScenarioContext ctx{*sim_, nullptr};
-        for (const simhost::ScenarioResult& r : scenario.RunDue(ctx, 1e9)) {
-            ASSERT_TRUE(r.ok) << command << ": " << r.message;
-        }
-    }
+    void Command(const std::string& command) { RunCommand(*sim_, command); }
     // Frames the altitude alert started playing on, from frame `from` on.
     std::vector<uint64_t> AlertsSince(uint64_t from) const {
         std::vector<uint64_t> frames;

@@ -42,6 +42,12 @@ namespace {
 
 constexpr int kFramesPerPanelTick = 8;
 
+// A raw peer's connect request: its length word, then the link's
+// application identifier.
+constexpr uint8_t kConnectRequest[20] = {16,   0,    0,    0,    0x3B, 0xCA, 0xD4,
+                                         0x1A, 0x68, 0xAC, 0x9B, 0x4D, 0x95, 0x22,
+                                         0xBE, 0x59, 0xCD, 0x48, 0x52, 0x76};
+
 // A port nothing listens on: hosted once, then released.
 uint16_t FreePort(uint16_t from) {
     auto host = zu::platform::CreateSessionHost();
@@ -236,8 +242,7 @@ class EndToEndTest : public QObject {
         QVERIFY(zu::NetServerHosting.load() != 0);
         QTemporaryDir pictures;
         QVERIFY(pictures.isValid());
-        const uint8_t request[20] = {16,   0,    0,    0,    0x3B, 0xCA, 0xD4, 0x1A, 0x68, 0xAC,
-                                     0x9B, 0x4D, 0x95, 0x22, 0xBE, 0x59, 0xCD, 0x48, 0x52, 0x76};
+        const auto& request = kConnectRequest;
         const uint8_t half[4 + 2051] = {0x07, 0x10, 0, 0, 1, 1};  // 4103 bytes announced
         for (const bool half_frame : {false, true}) {
             std::vector<int> peers;
@@ -312,8 +317,7 @@ class EndToEndTest : public QObject {
         QVERIFY(zu::NetServerHosting.load() != 0);
         QTemporaryDir pictures;
         QVERIFY(pictures.isValid());
-        const uint8_t request[20] = {16,   0,    0,    0,    0x3B, 0xCA, 0xD4, 0x1A, 0x68, 0xAC,
-                                     0x9B, 0x4D, 0x95, 0x22, 0xBE, 0x59, 0xCD, 0x48, 0x52, 0x76};
+        const auto& request = kConnectRequest;
         const uint8_t keep_alive[4] = {0, 0, 0, 0};
         std::vector<int> peers;
         for (int i = 0; i < 64; ++i) {
