@@ -271,8 +271,10 @@ TEST(SimhostStop, AStopRightAfterASaveLeavesTheWholeCockpitInTheFile) {
             run.code = sim.Wait();
             run.output = sim.output();
             run.keys = CockpitKeys(flight);
-            run.finish_frames =
-                ReadJson(tmp.path() / "out" / "state.json").value("save_finish_frames", 0u);
+            // A parse error thrown here would end the whole test program.
+            const nlohmann::json state =
+                nlohmann::json::parse(ReadFile(tmp.path() / "out" / "state.json"), nullptr, false);
+            if (state.is_object()) run.finish_frames = state.value("save_finish_frames", 0u);
         });
     }
     for (std::thread& t : threads) t.join();

@@ -155,7 +155,9 @@ bool KillFirstWindowsClient(const std::string& display) {
 
 bool HasTemporaryFile(const fs::path& dir) {
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (entry.path().filename().string().find(".tmp") != std::string::npos) return true;
+        // Whole-file writes leave NAME.tmpPID-N, pictures NAME.png.part.
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp") != std::string::npos || name.ends_with(".part")) return true;
     }
     return false;
 }

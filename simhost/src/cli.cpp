@@ -411,7 +411,7 @@ void FinishSave(Simulator& sim, bool quiet, std::ostream& err) {
     if (!quiet) {
         err << "simhost: finishing the save: the module writes its cockpit state into "
             << text::Echo(sim.last_saved_flight().filename().string())
-            << " (about a second; a second signal ends at once)\n"
+            << " (about a second at 30 frames a second; a second signal ends at once)\n"
             << std::flush;
     }
     sim.FinishModuleSave();
