@@ -70,13 +70,13 @@ TEST_F(InstructorReceiveTest, PayloadsAreCutPaddedOrIgnoredBySize) {
         Receive(8, Request(kInstructorSetValue, 3, 4, 32));
         ASSERT_TRUE(InstructorReceiveNext());
         InstructorMessage shortened{};
-        shortened.kind = kInstructorDataRequest;
+        shortened.kind = 1;  // a data request
         shortened.group = 4;
         shortened.value_count = 0x0101;
         shortened.state_count = 0x0101;
         Receive(8, shortened, size);
         ASSERT_TRUE(InstructorReceiveNext()) << size;
-        EXPECT_EQ(+InstructorMessageBuffer.kind, kInstructorDataRequest) << size;
+        EXPECT_EQ(+InstructorMessageBuffer.kind, 1) << size;
         EXPECT_EQ(+InstructorMessageBuffer.group, 4) << size;
         EXPECT_EQ(+InstructorMessageBuffer.value_count, size >= 5 ? 0x0101 : 0x0001) << size;
         EXPECT_EQ(+InstructorMessageBuffer.state_count, size == 6 ? 0x0001 : 0) << size;

@@ -189,17 +189,29 @@ TEST_F(SoundScheme, ChimesBellsAndTones) {
     // The horn is the take-off configuration warning; an FGC without supply
     // (its air-data flag) is no take-off warning.
     AirDataFlags[2] = AirDataFlags[3] = 1;
+    // What the horn's file did since the last look.
+    const auto horn = [] {
+        std::vector<platform::AudioEventKind> kinds;
+        for (const Event& e : TakeEvents()) {
+            if (e.file == "towarning.wav") kinds.push_back(e.kind);
+        }
+        return kinds;
+    };
+    horn();
     Tick();
     EXPECT_FALSE(Playing(kSoundStall));
     EXPECT_FALSE(Playing(kSoundTriangle2000));
-    EXPECT_FALSE(Playing(kSoundTakeoffWarning));
+    EXPECT_EQ(horn(), std::vector<platform::AudioEventKind>{});
     GearFlags[kGearFlagTakeoffWarning] = 1;
     Tick();
     EXPECT_TRUE(Playing(kSoundTakeoffWarning));
-    EXPECT_EQ(Volume(kSoundTakeoffWarning), SoundScaleVolume(4500 - 5000));
+    EXPECT_EQ(Volume(kSoundTakeoffWarning), -518);  // -500 at SOUND_VOLUME 255
     GearFlags[kGearFlagTakeoffWarning] = 0;
+    horn();
     Tick();
-    EXPECT_FALSE(Playing(kSoundTakeoffWarning));
+    const std::vector<platform::AudioEventKind> stopped = horn();
+    EXPECT_NE(std::find(stopped.begin(), stopped.end(), platform::AudioEventKind::Stop),
+              stopped.end());
     AirDataFlags[2] = AirDataFlags[3] = 0;
 }
 

@@ -350,8 +350,8 @@ void AirDataTestFlags() {
 void AircraftPositionStep() {
     if ((Rate() & 0x04) == 0) return;
     constexpr int64_t kMask = ~int64_t{0xFFFF};
-    const double lat = static_cast<double>(HostLatitudeWord & kMask) * 2.0951063803756687e-15;
-    const double lon = static_cast<double>(HostLongitudeWord & kMask) * 1.951563910473908e-17;
+    const double lat = static_cast<double>(HostLatitudeWord & kMask) / kLatitudeUnits;
+    const double lon = static_cast<double>(HostLongitudeWord & kMask) / kLongitudeUnits;
     AircraftPosition.latitude = lat;
     AircraftPosition.longitude = lon;
     AircraftPosition.north_nm = lat * 60.0;

@@ -699,7 +699,7 @@ TEST_F(FlightGuidance, NavArmedWithNoLateralModeShowsInTheArmedField) {
     EXPECT_STREQ(FgcSide1.fma.lateral_armed, "     ");
     Select(kApRequestNav);
     ASSERT_EQ(FGC_comp_AP1_lateral_armed_mode, 1);
-    ASSERT_EQ(FGC_comp_AP1_lateral_mode, kLatNone);
+    ASSERT_EQ(FGC_comp_AP1_lateral_mode, 7);  // no lateral mode
     Tick();
     EXPECT_STREQ(FgcSide1.fma.lateral, "     ");
     EXPECT_STREQ(FgcSide1.fma.lateral_armed, "  VOR ");

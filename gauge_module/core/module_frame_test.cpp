@@ -444,7 +444,7 @@ TEST_F(MainGauge, LinkStepWaitsForAPathAndTakesOneWithoutAFolder) {
     for (int frame = 0; frame < 20; ++frame) {
         Service(gauge::kServiceUpdate);
         ASSERT_EQ(FsuipcLinkReady, 0) << frame;
-        ASSERT_EQ(HostIoStartDelay, kHostIoStartHold - 1) << frame;
+        ASSERT_EQ(HostIoStartDelay, 8 - 1) << frame;  // re-armed to 8, counted down once
     }
     EXPECT_EQ(HostPassCounter, passes);
     EXPECT_EQ(SettingsLoaded, 0);

@@ -177,12 +177,18 @@ std::string_view FieldText(const char (&field)[N]) {
     while (n < N && field[n] != '\0') ++n;
     return std::string_view(field, n);
 }
+// Writes at most `most` characters of a text into a field, the rest cleared.
+template <size_t N>
+constexpr void FillField(char (&field)[N], std::string_view text, size_t most) {
+    const size_t n = text.size() < most ? text.size() : most;
+    for (size_t i = 0; i < N; ++i) field[i] = i < n ? text[i] : '\0';
+}
+
 // Writes a text into a field, cut to width - 1 characters, NUL-terminated
 // and the rest cleared.
 template <size_t N>
 constexpr void SetFieldText(char (&field)[N], std::string_view text) {
-    size_t n = text.size() < N - 1 ? text.size() : N - 1;
-    for (size_t i = 0; i < N; ++i) field[i] = i < n ? text[i] : '\0';
+    FillField(field, text, N - 1);
 }
 
 // Writes a text into a field of fixed width, up to all of its bytes, the
@@ -190,8 +196,7 @@ constexpr void SetFieldText(char (&field)[N], std::string_view text) {
 // FieldText).
 template <size_t N>
 constexpr void SetFieldChars(char (&field)[N], std::string_view text) {
-    const size_t n = text.size() < N ? text.size() : N;
-    for (size_t i = 0; i < N; ++i) field[i] = i < n ? text[i] : '\0';
+    FillField(field, text, N);
 }
 
 // The same fields for the pages that write them (by value: the record is
