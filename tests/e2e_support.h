@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -91,6 +93,20 @@ struct IniEntry {
 };
 // The keys of an INI file in file order.
 std::vector<IniEntry> ReadIniEntries(const std::filesystem::path& file);
+
+// The value one of the module's FSUIPC writes carries, from the write's
+// bytes as simhost logs them (two hexadecimal digits each), read as a T;
+// bytes the write lacks read 0.
+template <typename T>
+T WrittenValue(const std::string& hex) {
+    uint8_t bytes[sizeof(T)] = {};
+    for (size_t i = 0; i < sizeof(T) && 2 * i + 1 < hex.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+    }
+    T v;
+    std::memcpy(&v, bytes, sizeof v);
+    return v;
+}
 
 // Attaches the module linked into this process to `sim`, loads the aircraft
 // and starts the flight; a step that fails is a fatal test failure (call it

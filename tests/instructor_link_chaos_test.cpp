@@ -8,10 +8,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/systems_tick.h"
 #include "instructor_link_support.h"
@@ -21,16 +22,6 @@ namespace {
 
 // The module's f64 writes: the blade angles, the trim hold, the trim output.
 constexpr uint32_t kF64Offsets[] = {0x2418, 0x2518, 0x2EB0, 0x2EC0};
-
-double WrittenDouble(const std::string& hex) {
-    uint8_t bytes[8] = {};
-    for (size_t i = 0; i < 8 && 2 * i + 1 < hex.size(); ++i) {
-        bytes[i] = static_cast<uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
-    }
-    double v;
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
-}
 
 // What a hostile peer puts in a row: the ends of the 32-bit float range, an
 // overflow to infinity (1e39 as a float), NaN, -0, huge negatives, and a few
@@ -62,20 +53,20 @@ class InstructorLinkChaos : public LinkFlight {
         for (LinkClient& p : peers_) ASSERT_EQ(p.Connect(Port()), platform::kSessionOk);
         sim_->fsuipc().SetWriteLogger([this](const simhost::FsuipcWriteRecord& w) {
             for (uint32_t offset : kF64Offsets) {
-                if (w.offset == offset && w.size == 8 && !std::isfinite(WrittenDouble(w.hex))) {
-                    Bad("FSUIPC write", w.offset, WrittenDouble(w.hex));
+                if (w.offset == offset && w.size == 8 &&
+                    !std::isfinite(WrittenValue<double>(w.hex))) {
+                    Bad("FSUIPC write", w.offset, WrittenValue<double>(w.hex));
                 }
             }
         });
     }
     void TearDown() override {
         for (LinkClient& p : peers_) p.Close();
+        if (sim_) sim_->fsuipc().SetWriteLogger(nullptr);
         LinkFlight::TearDown();
-        // Leave no burst running for later tests in this process.
-        RemoteDisplayCountdown.store(0);
-        RemoteValuesSetFlag.store(0);
-        RemoteValueCount = 0;
-        RemoteBurstStarted = 0;
+        sim_.reset();
+        // No burst, preset or instructor value is left for later tests.
+        RestoreLoadedModuleState();
     }
 
     void Bad(const char* what, uint32_t which, double v) {

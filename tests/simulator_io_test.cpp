@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "instruments/com_control_heads.h"
 #include "instruments/vor_control_heads.h"
 #include "module_state.h"
+#include "zu/platform/load_problems.h"
 #include "zu/simhost/simulator.h"
 #include "zu/simhost/state_json.h"
 
@@ -47,6 +50,7 @@ class SimulatorIo : public testing::Test {
         simhost::SimulatorConfig cfg;
         cfg.aircraft_dir = aircraft_;
         cfg.audio_silent = true;
+        cfg.warnings = &warnings_;
         sim_ = std::make_unique<simhost::Simulator>(cfg);
         ASSERT_NO_FATAL_FAILURE(StartLinkedModule(*sim_));
     }
@@ -88,6 +92,7 @@ class SimulatorIo : public testing::Test {
 
     TempDir tmp_;
     std::filesystem::path aircraft_;
+    std::ostringstream warnings_;  // what simhost tells the user
     std::unique_ptr<simhost::Simulator> sim_;
 };
 
@@ -363,16 +368,65 @@ TEST_F(SimulatorIo, OnTheGroundInBetaTheBladeAnglesGoOutEveryPassFromTheGroundTa
         ASSERT_EQ(writes.size(), 30u) << std::hex << offset;
         for (const simhost::FsuipcWriteRecord& w : writes) {
             ASSERT_EQ(w.size, 8u);
-            uint8_t bytes[8];
-            for (size_t b = 0; b < 8; ++b) {
-                bytes[b] = static_cast<uint8_t>(std::stoul(w.hex.substr(2 * b, 2), nullptr, 16));
-            }
-            double angle;
-            std::memcpy(&angle, bytes, sizeof angle);
-            EXPECT_NEAR(angle, 0.002269, 5e-7) << std::hex << offset << " frame " << w.frame;
+            EXPECT_NEAR(WrittenValue<double>(w.hex), 0.002269, 5e-7)
+                << std::hex << offset << " frame " << w.frame;
         }
     }
     EXPECT_NEAR(sim_->model().state().engines[0].blade_angle, 0.002269, 5e-7);
+}
+
+// In beta in the air an engine's blade angle is the simulator's own, sent
+// back on every pass. A simulator whose engine 1 blade angle (0x2418) holds
+// no number gets no such write: the write batch drops it on every pass and
+// names it once in the problem list that simhost shows, with its count.
+// Engine 2, whose angle is a number, is driven as before.
+TEST_F(SimulatorIo, ABladeAngleThatIsNoNumberIsNotWrittenBackAndIsNamedOnce) {
+    Settle();
+    sim_->model().PlaceAirborne(8000, 200);
+    // Running engines, both power levers at lever position 3300 (the air
+    // table's -450: beta), the blades fine (0.1 radians) so that the
+    // command stays negative.
+    PinRunningEngines(*sim_);
+    for (uint32_t token : {198u, 233u}) sim_->SetVariable(token, 2162.5);
+    for (uint32_t token : {703u, 711u}) sim_->SetVariable(token, 0.1);
+    for (int i = 0; i < 30 * 10 && (PropFeatherCountdown[0] > 0 || PropFeatherCountdown[1] > 0);
+         ++i) {
+        Frames(1);
+    }
+    ASSERT_EQ(OnGround, 0);
+    ASSERT_EQ(PropFeatherCountdown[0], 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    sim_->fsuipc().Poke(0x2418, &nan, sizeof nan);
+    Frames(4);
+    ASSERT_EQ(ThrottleCommand[0], -450.0);
+    ASSERT_EQ(ThrottleCommand[1], -450.0);
+
+    const uint64_t from = sim_->frame() + 1;
+    Frames(60);
+    for (const simhost::FsuipcWriteRecord& w : Writes(0x2418, from)) {
+        EXPECT_TRUE(std::isfinite(WrittenValue<double>(w.hex))) << "frame " << w.frame;
+    }
+    const std::vector<simhost::FsuipcWriteRecord> engine2 = Writes(0x2518, from);
+    EXPECT_EQ(engine2.size(), 60u);
+    for (const simhost::FsuipcWriteRecord& w : engine2) {
+        EXPECT_TRUE(std::isfinite(WrittenValue<double>(w.hex))) << "frame " << w.frame;
+    }
+    EXPECT_TRUE(std::isfinite(sim_->model().state().engines[0].blade_angle));
+
+    const std::string source = "FSUIPC 0x2418 (engine 1 blade angle)";
+    const std::string what = "not a finite number: the write was dropped";
+    int named = 0;
+    for (const platform::LoadProblem& p : platform::LoadProblems()) {
+        if (p.file != source) continue;
+        ++named;
+        EXPECT_EQ(p.what, what);
+        EXPECT_GE(p.count, 60u);
+    }
+    EXPECT_EQ(named, 1);
+    const std::string told = "load problem: " + source + ": " + what;
+    const std::string warnings = warnings_.str();
+    EXPECT_NE(warnings.find(told), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find(told), warnings.rfind(told)) << warnings;
 }
 
 TEST_F(SimulatorIo, ScriptedTakeOff) {
