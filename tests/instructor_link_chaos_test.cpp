@@ -94,13 +94,9 @@ class InstructorLinkChaos : public LinkFlight {
         for (int i = 0; i < n; ++i) Frame();
     }
 
-    // Sends one message and waits for its acknowledgement.
+    // Sends one message; the module acknowledges it.
     void Send(LinkClient& peer, const InstructorMessage& m) {
-        const size_t before = peer.Count();
-        const uint32_t total = Received() + 1;
-        ASSERT_EQ(peer.Send(m), platform::kSessionOk);
-        Deliver(total);
-        ASSERT_TRUE(peer.WaitReplies(before + 1));
+        ASSERT_EQ(+Exchange(peer, m).kind, kInstructorAcknowledge);
     }
 
     // Every row once, in an order of the peer's own, each with a hostile
@@ -142,7 +138,7 @@ class InstructorLinkChaos : public LinkFlight {
         return std::stod(text) / 10.0;
     }
 
-    LinkClient peers_[kPeers] = {LinkClient(false), LinkClient(false), LinkClient(false)};
+    LinkClient peers_[kPeers];
     std::vector<simhost::NamedVariable> named_;
     uint64_t bad_ = 0;
     std::string first_bad_;

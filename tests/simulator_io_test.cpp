@@ -75,6 +75,22 @@ class SimulatorIo : public testing::Test {
         }
         return out;
     }
+    // Running engines, condition levers forward, both power levers held at
+    // lever position 3300 (the simulator's lever values 2162.5 on the
+    // default tables): beta. Runs until neither propeller feathers.
+    void RunningEnginesInBeta() {
+        PinRunningEngines(*sim_);
+        for (uint32_t token : {198u, 233u}) sim_->SetVariable(token, 2162.5);
+        for (int i = 0; i < 30 * 10 && (PropFeatherCountdown[0] > 0 || PropFeatherCountdown[1] > 0);
+             ++i) {
+            Frames(1);
+        }
+        ASSERT_EQ(PropFeatherCountdown[0], 0);
+        ASSERT_EQ(PropFeatherCountdown[1], 0);
+        ASSERT_EQ(PowerLeverPosition[0], 3300);
+        ASSERT_EQ(PowerLeverPosition[1], 3300);
+    }
+
     // Writes of the module to `offset` from `from_frame` on, as hex bytes.
     std::vector<simhost::FsuipcWriteRecord> Writes(uint32_t offset, uint64_t from_frame = 0) const {
         std::vector<simhost::FsuipcWriteRecord> out;
@@ -342,20 +358,9 @@ TEST_F(SimulatorIo, PositionIsTheSimulatorsMaskedWordsEveryFourthTick) {
 
 TEST_F(SimulatorIo, OnTheGroundInBetaTheBladeAnglesGoOutEveryPassFromTheGroundTable) {
     Settle();
-    // Running engines, condition levers forward; both power levers held at
-    // lever position 3300 (the simulator's lever values 2162.5 on the
-    // default ground table), which commands throttle -705: beta.
-    PinRunningEngines(*sim_);
-    for (uint32_t token : {198u, 233u}) sim_->SetVariable(token, 2162.5);
-    for (int i = 0; i < 30 * 10 && (PropFeatherCountdown[0] > 0 || PropFeatherCountdown[1] > 0);
-         ++i) {
-        Frames(1);
-    }
+    // Lever position 3300 on the ground commands throttle -705.
+    ASSERT_NO_FATAL_FAILURE(RunningEnginesInBeta());
     ASSERT_EQ(OnGround, 255);
-    ASSERT_EQ(PropFeatherCountdown[0], 0);
-    ASSERT_EQ(PropFeatherCountdown[1], 0);
-    ASSERT_EQ(PowerLeverPosition[0], 3300);
-    ASSERT_EQ(PowerLeverPosition[1], 3300);
     ASSERT_EQ(ThrottleCommand[0], -705.0);
     ASSERT_EQ(ThrottleCommand[1], -705.0);
     Frames(4);
@@ -383,18 +388,12 @@ TEST_F(SimulatorIo, OnTheGroundInBetaTheBladeAnglesGoOutEveryPassFromTheGroundTa
 TEST_F(SimulatorIo, ABladeAngleThatIsNoNumberIsNotWrittenBackAndIsNamedOnce) {
     Settle();
     sim_->model().PlaceAirborne(8000, 200);
-    // Running engines, both power levers at lever position 3300 (the air
-    // table's -450: beta), the blades fine (0.1 radians) so that the
-    // command stays negative.
-    PinRunningEngines(*sim_);
-    for (uint32_t token : {198u, 233u}) sim_->SetVariable(token, 2162.5);
+    Frames(40);  // the module takes the aircraft airborne after 32 passes
+    // Lever position 3300 in the air commands the air table's -450; the
+    // blades fine (0.1 radians) so that the command stays negative.
     for (uint32_t token : {703u, 711u}) sim_->SetVariable(token, 0.1);
-    for (int i = 0; i < 30 * 10 && (PropFeatherCountdown[0] > 0 || PropFeatherCountdown[1] > 0);
-         ++i) {
-        Frames(1);
-    }
+    ASSERT_NO_FATAL_FAILURE(RunningEnginesInBeta());
     ASSERT_EQ(OnGround, 0);
-    ASSERT_EQ(PropFeatherCountdown[0], 0);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     sim_->fsuipc().Poke(0x2418, &nan, sizeof nan);
     Frames(4);
