@@ -770,6 +770,17 @@ void JoystickButtonsSend() {
     }
 }
 
+void JoystickButtonsRelease() {
+    const uint8_t free_slot[4] = {};
+    bool queued = false;
+    for (int i = 0; i < 2; ++i) {
+        if (ButtonSlotClaimed[i] == 0) continue;
+        queued = Write(ButtonSlotOffset[i], 4, free_slot) || queued;
+        ButtonSlotClaimed[i] = 0;
+    }
+    if (queued) Process();
+}
+
 void FlightPathRequest() {
     if (Queued()) Process();
     Read(0x3F04, 128, LoadedFlightPath);
