@@ -100,28 +100,19 @@ class InstructorBulkRanges : public LinkFlight {
         return 0.0;
     }
 
-    // What the module wrote at `offset` (the last write of each frame
-    // would do; every write is kept).
-    std::vector<simhost::FsuipcWriteRecord> WritesAt(uint32_t offset) const {
-        std::vector<simhost::FsuipcWriteRecord> out;
+    // The values the module wrote at `offset` (0x2EC0 or 0x0574), in
+    // write order.
+    template <typename T>
+    std::vector<T> Written(uint32_t offset) const {
+        std::vector<T> out;
         for (const auto& w : writes_) {
-            if (w.offset == offset) out.push_back(w);
-        }
-        return out;
-    }
-    static std::vector<uint8_t> Bytes(const std::string& hex) {
-        std::vector<uint8_t> out;
-        for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-            out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-        }
-        return out;
-    }
-    // The altitudes (whole metres) of the repositioning writes.
-    std::vector<int32_t> RepositionedMetres() const {
-        std::vector<int32_t> out;
-        for (const auto& w : WritesAt(0x0574)) {
-            int32_t v = 0;
-            std::memcpy(&v, Bytes(w.hex).data(), sizeof v);
+            if (w.offset != offset || w.hex.size() != 2 * sizeof(T)) continue;
+            uint8_t bytes[sizeof(T)];
+            for (size_t i = 0; i < sizeof(T); ++i) {
+                bytes[i] = static_cast<uint8_t>(std::stoi(w.hex.substr(2 * i, 2), nullptr, 16));
+            }
+            T v;
+            std::memcpy(&v, bytes, sizeof v);
             out.push_back(v);
         }
         return out;
@@ -149,7 +140,7 @@ TEST_F(InstructorBulkRanges, AnAbsurdAltitudeIsIgnored) {
     const double metres = sim_->model().state().altitude_ft * 0.3048;
     ASSERT_NO_FATAL_FAILURE(SendBulk({{28, 3.4e38f}}));
     ASSERT_NO_FATAL_FAILURE(EndBurst());
-    const std::vector<int32_t> written = RepositionedMetres();
+    const std::vector<int32_t> written = Written<int32_t>(0x0574);  // whole metres
     ASSERT_FALSE(written.empty());
     EXPECT_NEAR(*std::min_element(written.begin(), written.end()), metres, 30.0);
     EXPECT_NEAR(*std::max_element(written.begin(), written.end()), metres, 30.0);
@@ -198,14 +189,10 @@ TEST_F(InstructorBulkRanges, AHostileBurstLeavesTheAircraftFlying) {
     }
     EXPECT_NEAR(Speed(), speed, 15.0);
 
-    const auto trims = WritesAt(0x2EC0);
+    const std::vector<double> trims = Written<double>(0x2EC0);
     ASSERT_FALSE(trims.empty());
-    for (const auto& w : trims) {
-        double v = 0;
-        std::memcpy(&v, Bytes(w.hex).data(), sizeof v);
-        ASSERT_TRUE(std::isfinite(v)) << "frame " << w.frame << ": " << w.hex;
-    }
-    const std::vector<int32_t> written = RepositionedMetres();
+    for (const double v : trims) ASSERT_TRUE(std::isfinite(v));
+    const std::vector<int32_t> written = Written<int32_t>(0x0574);
     ASSERT_FALSE(written.empty());
     for (const int32_t m : written) EXPECT_NE(m, 0x7FFFFFFF);
 }
