@@ -519,9 +519,12 @@ double DistanceToWaypoint(int32_t index) {
             if (FlightPlan.legs[i].fixed_distance != 0) sum += FlightPlan.legs[i].leg_distance_nm;
         return sum;
     }
+    // A leg behind is counted back from the FROM waypoint: the legs from
+    // the FROM leg down to the one after it, each ending at the waypoint
+    // before the next; the leg's own distance lies beyond its waypoint.
     if (FmsToLegIndex <= 1) return 0.0;
-    double sum = to - (FmsFromLeg.fixed_distance != 0 ? FmsFromLeg.leg_distance_nm : 0.0);
-    for (int32_t i = FmsToLegIndex - 1; i >= index && i >= 0; --i)
+    double sum = -to;
+    for (int32_t i = FmsToLegIndex - 1; i > index && i >= 0; --i)
         if (i < n && FlightPlan.legs[i].fixed_distance != 0)
             sum -= FlightPlan.legs[i].leg_distance_nm;
     return sum;
