@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -333,7 +333,8 @@ TEST_F(CduNavFlight, AHeldDmeShowsNoDistanceBeyond70Nm) {
     // 68.5 nm north of the station, flown on north.
     const double station_ft = [] {
         for (int32_t i = 0; i < WaypointDatabaseCount; ++i)
-            if (FieldText(WaypointDatabase[i].ident) == "XVB") return +WaypointDatabase[i].elevation_ft;
+            if (FieldText(WaypointDatabase[i].ident) == "XVB")
+                return +WaypointDatabase[i].elevation_ft;
         return -1;
     }();
     ASSERT_GE(station_ft, 0);
@@ -344,8 +345,7 @@ TEST_F(CduNavFlight, AHeldDmeShowsNoDistanceBeyond70Nm) {
     EXPECT_EQ(shown.distance.substr(0, 2), "69") << shown.distance;
     EXPECT_TRUE(shown.held);
     EXPECT_LT(Named("HGS DME readout"), 70.0);
-    ASSERT_TRUE(Until(
-        [&] { return SlantNm(kXvbLat, kXvbLon, station_ft) > 70.1; }, 60.0));
+    ASSERT_TRUE(Until([&] { return SlantNm(kXvbLat, kXvbLon, station_ft) > 70.1; }, 60.0));
     Frames(30);  // past the next distance step
     for (int i = 0; i < 80; ++i) {
         shown = Hsi1();
@@ -383,8 +383,9 @@ class CduPlanBehind : public CduNavFlight {
         ASSERT_EQ(lines[6].substr(3, 3), "XTC") << lines[6];
         const double tas_kt = sim_->model().state().tas_ft_s * 3600.0 / 6076.12;
         const double leg_minutes = 31.1 / std::max(tas_kt, 120.0) * 60.0;
-        const int earlier = (Minutes(lines[4].substr(11, 5)) - Minutes(lines[2].substr(11, 5)) +
-                             24 * 60) % (24 * 60);
+        const int earlier =
+            (Minutes(lines[4].substr(11, 5)) - Minutes(lines[2].substr(11, 5)) + 24 * 60) %
+            (24 * 60);
         EXPECT_NEAR(earlier, leg_minutes, 1.0) << lines[2] << " / " << lines[4];
     }
 };

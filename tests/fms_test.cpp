@@ -291,8 +291,9 @@ TEST_F(FmsEndToEnd, AMissingOrDamagedModelLeavesTheCompletedCopyAlone) {
         bool damage_named = false;
         for (const platform::LoadProblem& p : platform::LoadProblems()) {
             told += p.file == copy.string() &&
-                    p.what.find("the magnetic variations were not computed: the magnetic model "
-                                "\"Fmsmgv.dat\"") != std::string::npos;
+                    p.what.find(
+                        "the magnetic variations were not computed: the magnetic model "
+                        "\"Fmsmgv.dat\"") != std::string::npos;
             damage_named |= p.file == model.string() &&
                             p.what == "damaged: line 4 (degree 2 order 0): the " +
                                           (kind == "absent copy" ? "g coefficient nan" : kind) +
@@ -360,9 +361,10 @@ TEST_F(FmsEndToEnd, ANumberThatIsNoNumberInTheDatabaseIsNamedAndReadAsZero) {
     for (const platform::LoadProblem& p : platform::LoadProblems())
         told[std::filesystem::path(p.file).filename().string()] = p.what;
     char what[160];
-    std::snprintf(what, sizeof what,
-                  "damaged: record %zu (from byte %zu): the variation nan is not finite; read as 0.0",
-                  xtc, xtc * sizeof(WaypointRecord));
+    std::snprintf(
+        what, sizeof what,
+        "damaged: record %zu (from byte %zu): the variation nan is not finite; read as 0.0", xtc,
+        xtc * sizeof(WaypointRecord));
     EXPECT_EQ(told["Fmswpt.dat"], what);
     std::snprintf(
         what, sizeof what,

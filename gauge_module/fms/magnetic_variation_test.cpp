@@ -218,8 +218,8 @@ TEST_F(MagneticVariationTest, ANonFiniteCoefficientOrDeclinationDamagesTheModel)
         EXPECT_EQ(read, MagModelRead::kDamaged);
         const std::vector<platform::LoadProblem> problems = platform::LoadProblems();
         ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(problems[0].what,
-                  std::string("damaged: line 4 (degree 2 order 0): the ") + what + " is not finite");
+        EXPECT_EQ(problems[0].what, std::string("damaged: line 4 (degree 2 order 0): the ") + what +
+                                        " is not finite");
     }
     // Every coefficient reads, but g(1,0) of -3e38 and g(1,1) of 3e38 carry
     // the sums beyond a float: the declination is no number.

@@ -115,9 +115,9 @@ void MendNumbers(RecordDamage&, RunwayRecord&, int64_t) {}
 
 void MendNumbers(RecordDamage& d, LegRecord& r, int64_t i) {
     constexpr size_t n = sizeof r;
-    r.defining_distance_nm = InRangeOrZero(d, r.defining_distance_nm, 0.0,
-                                           std::numeric_limits<double>::max(),
-                                           "defining distance", i, n);
+    r.defining_distance_nm =
+        InRangeOrZero(d, r.defining_distance_nm, 0.0, std::numeric_limits<double>::max(),
+                      "defining distance", i, n);
     r.navaid_variation = InRangeOrZero(d, r.navaid_variation, -kMaxVariation, kMaxVariation,
                                        "navaid variation", i, n);
     r.magnetic_course = InRangeOrZero(d, r.magnetic_course, 0.0, kMaxCourse, "course", i, n);
