@@ -196,31 +196,12 @@ TEST_F(MagneticVariationTest, ADamagedCoefficientFileIsNamedWithItsFirstDamage) 
     EXPECT_EQ(read, MagModelRead::kNoFile);
 }
 
-// A coefficient that is not finite (a float's read of 1e39 is infinite)
-// damages the model, named by its line, degree, order and field; so does an
-// evaluation whose declination is not a finite angle within +-180 degrees.
-TEST_F(MagneticVariationTest, ANonFiniteCoefficientOrDeclinationDamagesTheModel) {
+// Coefficients that read as finite numbers but are absurd carry the
+// evaluation beyond a float: a declination that is not a finite angle
+// damages the model too. (The non-finite coefficients themselves are
+// flown end to end, tests/fms_test.cpp.)
+TEST_F(MagneticVariationTest, ADeclinationThatIsNoAngleDamagesTheModel) {
     const std::string sample = SampleCoefficients();
-    const size_t line4 = sample.find("\n  2  0 ") + 1;
-    const size_t line5 = sample.find('\n', line4) + 1;
-    ASSERT_NE(line4, 0u);
-    const std::pair<const char*, const char*> cases[] = {
-        {"  2  0    nan        0.0      -11.6        0.0\n", "g coefficient nan"},
-        {"  2  0    -2556.6    inf      -11.6        0.0\n", "h coefficient inf"},
-        {"  2  0    -2556.6    0.0      -11.6        1e39\n", "dh coefficient inf"},
-    };
-    for (const auto& [line, what] : cases) {
-        SCOPED_TRACE(line);
-        platform::ClearLoadProblems();
-        Open(sample.substr(0, line4) + line + sample.substr(line5));
-        MagModelRead read = MagModelRead::kWhole;
-        MagneticVariationAt(45.0, 10.0, 0.0, 1993.0, &read);
-        EXPECT_EQ(read, MagModelRead::kDamaged);
-        const std::vector<platform::LoadProblem> problems = platform::LoadProblems();
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(problems[0].what, std::string("damaged: line 4 (degree 2 order 0): the ") + what +
-                                        " is not finite");
-    }
     // Every coefficient reads, but g(1,0) of -3e38 and g(1,1) of 3e38 carry
     // the sums beyond a float: the declination is no number.
     std::string absurd = sample;
