@@ -349,43 +349,37 @@ TEST(SimhostStop, AHangUpRightAfterASaveWithTheTerminalGoneEndsTheFlightCleanly)
     }
 }
 
-// The settings file a start finds from an older installation (its stamp is
-// not 15, its keys the user's own), and the keys the defaults pass writes
-// over it with their values: a file stamped 15 must hold every one.
+// Started under nohup (SIGHUP ignored), simhost keeps flying when its
+// terminal hangs up; otherwise the hang-up is its stop signal. A closed
+// terminal's write fails instead of ending the process. In a child
+// process, whose stop request stays its own.
+TEST(SimhostStop, AHangUpStopsTheFlightUnlessStartedUnderNohup) {
+    for (const bool nohup : {false, true}) {
+        SCOPED_TRACE(nohup ? "under nohup" : "from a terminal");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (nohup) ::signal(SIGHUP, SIG_IGN);
+            simhost::InstallStopSignals();
+            ::raise(SIGHUP);
+            int pipe_ends[2];
+            if (::pipe(pipe_ends) != 0) ::_exit(90);
+            ::close(pipe_ends[0]);
+            const bool write_failed = ::write(pipe_ends[1], "x", 1) < 0 && errno == EPIPE;
+            ::_exit(!write_failed ? 91 : simhost::StopSignal() == (nohup ? 0 : SIGHUP) ? 0 : 92);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "91: the write did not fail; 92: the stop signal";
+    }
+}
+
+// The settings file a start finds from an older installation: its stamp is
+// not 15, its keys the user's own.
 const char* const kStaleSettings =
     "[Dirarov]\nSTAMP=14\nSOUND_VOLUME=77\nSURROUND_SOUND=1\nNETWORK_SERVER=0\n"
     "SPLIT_PLS_SYNC_FACTOR=5\nAP_DISC_BUTTON_NUMBER=9\n"
     "[ThrottlesGnd]\nFS_TO_INTERNAL__OUT_4=20000\n[ThrottlesAir]\nFS_TO_INTERNAL__IN_3=1500\n";
-
-std::vector<IniEntry> DefaultsPassKeys() {
-    std::vector<IniEntry> keys;
-    const char* main_keys[][2] = {{"STAMP", "15"},
-                                  {"EPIC", "0"},
-                                  {"EPIC_OUTPUT_SLOWDOWN", "0"},
-                                  {"SOUND_VOLUME", "255"},
-                                  {"SOUND_SPLIT_PLS", "0"},
-                                  {"VSI_HALF_SLOW", "0"},
-                                  {"HSI_HALF_SLOW", "0"},
-                                  {"FSUIPC_CALIBR_DISABLE", "1"},
-                                  {"SURROUND_SOUND", "0"},
-                                  {"BRAKES_FAILURE_ENABLED", "1"},
-                                  {"AP_TCS_JOYSTICK_NUMBER", "0"},
-                                  {"AP_TCS_BUTTON_NUMBER", "0"},
-                                  {"AP_DISC_JOYSTICK_NUMBER", "0"},
-                                  {"AP_DISC_BUTTON_NUMBER", "0"},
-                                  {"NETWORK_SERVER", "1"},
-                                  {"SPLIT_PLS_SYNC_FACTOR", "2048"}};
-    for (const auto& k : main_keys) keys.push_back({"Dirarov", k[0], k[1]});
-    const char* in[8] = {"-4096", "0", "128", "2000", "14157", "14157", "14157", "14157"};
-    const char* out[8] = {"128", "3000", "3010", "3020", "24000", "24000", "24000", "24000"};
-    for (const char* section : {"ThrottlesGnd", "ThrottlesAir"}) {
-        for (int i = 0; i < 8; ++i) {
-            keys.push_back({section, "FS_TO_INTERNAL__IN_" + std::to_string(i), in[i]});
-            keys.push_back({section, "FS_TO_INTERNAL__OUT_" + std::to_string(i), out[i]});
-        }
-    }
-    return keys;
-}
 
 // The keys of `entries` that do not hold their value of `wanted` (missing
 // ones among them).
@@ -427,7 +421,7 @@ TEST(SimhostStop, AKillDuringTheSettingsDefaultsNeverLeavesTheStampOverOldKeys) 
     TempDir tmp;
     const fs::path aircraft = CopySampleAircraft(tmp.path());
     const fs::path ini = aircraft / "ini" / "Kvx4f700.ini";
-    const std::vector<IniEntry> pass = DefaultsPassKeys();
+    const std::vector<IniEntry> pass = DefaultSettingsFile();
     std::mt19937 draw(52);
     std::uniform_int_distribution<int> replacements(1, 50);
     int cut = 0;  // kills that left the old stamp

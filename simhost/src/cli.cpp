@@ -102,8 +102,9 @@ const char kHelp[] =
     "window is closed); 129, 130, 143 stopped by SIGHUP, SIGINT or SIGTERM (the flight\n"
     "ends cleanly, a save just made first finished, the log saying \"stopped by SIGHUP\"\n"
     "and so on; a second signal ends simhost at once). A closed terminal's writes fail\n"
-    "without ending the flight (SIGPIPE is ignored); SIGQUIT keeps its default and ends\n"
-    "simhost at once, leaving no state file.\n";
+    "without ending the flight (SIGPIPE is ignored); started under nohup, simhost flies\n"
+    "on after SIGHUP. SIGQUIT keeps its default and ends simhost at once, leaving no\n"
+    "state file.\n";
 
 struct Options {
     fs::path module;
@@ -440,8 +441,13 @@ void InstallStopSignals() {
     // Not restarted: a call that waits (an open that hangs, say) returns
     // when the signal comes, so the flight can end.
     action.sa_flags = 0;
-    // A closed terminal hangs up: the flight ends as on SIGTERM.
-    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal hangs up: the flight ends as on SIGTERM, unless
+    // simhost was started to outlive its terminal (nohup ignores SIGHUP).
+    struct sigaction hang_up {};
+    ::sigaction(SIGHUP, nullptr, &hang_up);
+    if (hang_up.sa_handler != SIG_IGN) ::sigaction(SIGHUP, &action, nullptr);
     // Writes to a closed terminal or pipe then fail instead of ending the
     // process, so the end of the flight is not cut. SIGQUIT keeps its
     // default: the user's way to end at once.
