@@ -91,6 +91,9 @@ struct IniEntry {
 };
 // The keys of an INI file in file order.
 std::vector<IniEntry> ReadIniEntries(const std::filesystem::path& file);
+// The keys the settings pass writes into a new file, in file order, with
+// their values (the built-in sound volume 255 among them).
+std::vector<IniEntry> DefaultSettingsFile();
 
 // Attaches the module linked into this process to `sim`, loads the aircraft
 // and starts the flight; a step that fails is a fatal test failure (call it
