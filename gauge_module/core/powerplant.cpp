@@ -577,7 +577,10 @@ void HighPressureSpool(int e) {
         }
     }
     if ((FailureWord(e) & 0x10) && s.nh > 23.0f) s.nh *= 0.993f;
-    if (IndicatedAirspeed > 30.0f) {
+    // A feathering propeller does not windmill, so its spool is not held up
+    // by the airspeed: it runs down, the propeller oil goes with it, and the
+    // oil step's blade hold keeps the blade feathered.
+    if (IndicatedAirspeed > 30.0f && PropFeatherCountdown[e] == 0) {
         s.nh = std::max(s.nh, (IndicatedAirspeed - 30.0f) * 0.053333335f);
     }
 }
