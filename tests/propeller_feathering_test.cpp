@@ -168,10 +168,10 @@ TEST_F(FeatherFlight, TheFeatherSwitchFeathersAFailedCutOffEngine) {
 }
 
 // Engine 2 fails in cruise with the autofeather selected at full power, is
-// feathered, and is relit from the start panel. The blade hold ends 12
-// passes after the last one without oil. With the power levers at 0.75 the autofeather
-// neither triggers nor feathers for the next 60 s, arms again once the
-// torques agree, and feathers engine 1 when that one fails.
+// feathered, and is relit from the start panel: the blade hold ends 12
+// passes after the last one without oil. With the power levers at 0.75 the
+// autofeather neither triggers nor feathers for the next 60 s, arms again
+// once the torques agree, and feathers engine 1 when that one fails.
 TEST_F(FeatherFlight, ARelitEngineEndsItsHoldAndDoesNotArmIntoTheTrigger) {
     ASSERT_NO_FATAL_FAILURE(FlyArmed(150.0));
     Command("instructor 4 18 1");
