@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -242,18 +243,33 @@ void StartLinkedModule(simhost::Simulator& sim) {
     ASSERT_TRUE(sim.Start(&error)) << error;
 }
 
-int StartEngineFromPanel(simhost::Simulator& sim, int engine, int max_frames) {
+double WrittenDouble(const std::string& hex) {
+    uint8_t bytes[8] = {};
+    for (size_t b = 0; b < 8 && 2 * b + 2 <= hex.size(); ++b) {
+        bytes[b] = static_cast<uint8_t>(std::stoul(hex.substr(2 * b, 2), nullptr, 16));
+    }
+    double value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+int StartEngineFromPanel(simhost::Simulator& sim, int engine, int max_frames,
+                         const std::function<void()>& each_frame) {
     simhost::GaugeInstance* panel = sim.FindGauge("EngineStartPanel");
     std::string error;
     if (panel == nullptr) {
         ADD_FAILURE() << "no EngineStartPanel on the panel";
         return -1;
     }
+    auto frame = [&] {
+        sim.RunFrame();
+        if (each_frame) each_frame();
+    };
     // The selector springs back while its return count runs: wait for it.
-    for (int i = 0; i < 60 && SystemTimers.EngineStartReturn > 0; ++i) sim.RunFrame();
+    for (int i = 0; i < 60 && SystemTimers.EngineStartReturn > 0; ++i) frame();
     // Rectangles: 7..9 the start selector on engine 1, off, engine 2; 10 START.
     EXPECT_TRUE(sim.Click(*panel, engine == 0 ? 7 : 9, false, &error)) << error;
-    sim.RunFrame();
+    frame();
     EXPECT_TRUE(sim.Click(*panel, 10, false, &error)) << error;
     if (EngineStartRequest[engine] == 0) {
         ADD_FAILURE() << "START did not start engine " << engine + 1;
@@ -261,11 +277,11 @@ int StartEngineFromPanel(simhost::Simulator& sim, int engine, int max_frames) {
     }
     int frames = 0;
     do {
-        sim.RunFrame();
+        frame();
         ++frames;
     } while (EngineStartRequest[engine] != 0 && frames < max_frames);
     EXPECT_TRUE(sim.Click(*panel, 8, false, &error)) << error;
-    sim.RunFrame();
+    frame();
     return EngineStartRequest[engine] == 0 ? frames : -1;
 }
 
