@@ -90,7 +90,7 @@ TEST_F(FlightInstrumentsFlight, BatteryPowerAlignsBothAhrsOnTheSimulatorHeading)
     EXPECT_EQ(+Ahrs1.align_countdown, 0);
     const int ticks = TicksUntil([] { return Ahrs1.aligned != 0 && Ahrs2.aligned != 0; });
     ASSERT_GT(ticks, 0);
-    EXPECT_NEAR(ticks, kAhrsFineAlignTicks, 2);
+    EXPECT_NEAR(ticks, 128, 2);  // the fine alignment's 128 passes, about 8.2 s
     Frames(2);
     EXPECT_NEAR(+AhrsSource1->heading, 88.19824, 1e-5);
     EXPECT_NEAR(+AhrsSource2->heading, 88.19824, 1e-5);
@@ -115,12 +115,12 @@ TEST_F(FlightInstrumentsFlight, RadioAltitudeAndStallWarningFromTheStandIn) {
     for (int i = 0; i < 40; ++i) {
         const uint64_t before = sim_->ticks();
         sim_->RunFrame();
-        if (sim_->ticks() != before && CautionLightArray[kStall1SysFailLight] != 0) {
+        if (sim_->ticks() != before && CautionLightArray[108] != 0) {  // "#1 STALL SYS FAIL"
             lit += static_cast<int>(sim_->ticks() - before);
         }
     }
     EXPECT_NEAR(lit, 18, 1);
-    EXPECT_EQ(CautionLightArray[kStall1SysFailLight], 0u);
+    EXPECT_EQ(CautionLightArray[108], 0u);
 }
 
 TEST_F(FlightInstrumentsFlight, BaroAltitudeFollowsThePressureAltitude) {

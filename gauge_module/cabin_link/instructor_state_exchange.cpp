@@ -366,6 +366,28 @@ double InstructorPowerplantsValue(int index) {
     return 0.0;
 }
 
+// Values 25..42, the electrical page's relays: K1..K10, K17, K18, K21, K22,
+// AC generator 2 and 1, the variable AC cross-feed and external AC power.
+constexpr EU8 kRelayBytes[] = {DcGenerator1OnLine,
+                               DcGenerator2OnLine,
+                               AuxBatteryAvailable,
+                               MainBatteryAvailable,
+                               LeftMainSecondaryTieClosed,
+                               RightMainSecondaryTieClosed,
+                               AuxBatteryConnected,
+                               MainBatteryConnected,
+                               ExternalDcFeedsLeft,
+                               ExternalDcFeedsRight,
+                               Tru1Feeding,
+                               Tru2Feeding,
+                               MainBusTieClosed,
+                               SecondaryBusTieClosed,
+                               AcGenerator2OnLine,
+                               AcGenerator1OnLine,
+                               AcBusTieClosed,
+                               ExternalAcConnected};
+static_assert(std::size(kRelayBytes) == kElecValueRelayVarAcExtPower - kElecValueRelayK1 + 1);
+
 double InstructorElectricsValue(int index) {
     switch (index) {
         case kElecLeftEssentialBus:
@@ -449,11 +471,8 @@ double InstructorElectricsValue(int index) {
         case kElecValueCbF5:
             return BreakerF5Closed.get();
         default:
-            // Values 25..42: the relay bytes K1..K10, K17, K18, K21, K22,
-            // AC generator 2 and 1, variable AC cross-feed and external AC,
-            // which lie in this order in the record.
             if (index >= kElecValueRelayK1 && index <= kElecValueRelayVarAcExtPower) {
-                return Electrics_sys.bytes[DcGenerator1OnLine.offset + (index - kElecValueRelayK1)];
+                return kRelayBytes[index - kElecValueRelayK1].get();
             }
             return 0.0;
     }

@@ -98,7 +98,9 @@ TEST_F(InstructorExchangeTest, RepliesCarryTheTablesAndTheAircraftState) {
     const ElectricsRecord saved = Electrics_sys;
     BusPowered.set(kPoweredLeftEssential, 1);
     BusPowered.set(kPoweredRightEssential, 0);
-    DcGenerator1OnLine.set(255);  // relay K1
+    DcGenerator1OnLine.set(255);   // relay K1
+    ExternalAcConnected.set(255);  // the external AC relay, the last of the relays
+    AcBusTieClosed.set(0);
     AuxInverterSelectLeft.set(255);
     AuxInverterSelectRight.set(0);
     ElectricsInstructorStates[kElecStateCbF5] = kElementFailed;
@@ -106,6 +108,8 @@ TEST_F(InstructorExchangeTest, RepliesCarryTheTablesAndTheAircraftState) {
     EXPECT_EQ(+m.items[kElecLeftEssentialBus].value, 1.0f);
     EXPECT_EQ(+m.items[kElecRightEssentialBus].value, 0.0f);
     EXPECT_EQ(+m.items[kElecValueRelayK1].value, 255.0f);
+    EXPECT_EQ(+m.items[42].value, 255.0f);  // relay_varAC_ext_pwr1
+    EXPECT_EQ(+m.items[41].value, 0.0f);    // relay_varAC_Xfeed
     EXPECT_EQ(+m.items[kElecValueAuxInvSelector].value, 2.0f);
     EXPECT_EQ(+m.items[kElecStateCbF5].state, 255.0f);
     Electrics_sys = saved;
