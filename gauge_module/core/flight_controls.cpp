@@ -117,7 +117,10 @@ void FlapSelectionStep() {
     FlapDetent = std::clamp(FlapDetent, 2, 6);
     FlapDetentSent += 20;
     FlapCountdown = 12;
-    FlapLastCommand = FlapDetent * 2048.0;
+    // The selection's own command, also while the detent holds: the
+    // selection steps to the lever and stops there, and the detent jumps to
+    // it once the drive has pressure.
+    FlapLastCommand = (sel + 2) * 2048.0;
 }
 
 // The hydraulic surface lights; all dark with their bus unpowered, the
