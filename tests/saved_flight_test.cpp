@@ -446,6 +446,42 @@ TEST_F(SavedFlight, ParkedFlightSavedLoadedAndSavedAgainKeepsItsKeys) {
     EXPECT_EQ(again.at("Powerplants_engine_ign2"), "0200000002");
 }
 
+// A flight whose flap key carries a second word and whose HUD switch byte is
+// neither 0 nor 1, as another tool may leave them: loaded, the flap
+// selection and the switch stand as saved, and the next save stores the
+// flap key's second word as 0 and the switch as 1.
+TEST_F(SavedFlight, AFlapKeysSecondWordAndAnyHudByteLoadAsTheCockpitKeepsThem) {
+    const fs::path file = SavedFlightFile(true);
+    const std::string path = Win(file);
+    const int32_t flaps[2] = {2, 0x5A5A5A5A};
+    platform::WritePrivateProfileStruct(kFlightSection, "flight_controls_FLAPS", flaps, 8,
+                                        path.c_str());
+    const uint8_t hud = 0x5A;
+    platform::WritePrivateProfileStruct(kFlightSection, "HGS_HGS_HUD_show_flag", &hud, 1,
+                                        path.c_str());
+    ASSERT_NO_FATAL_FAILURE(Start(file));
+    // The stand-in's flight file keeps no flap lever: the pilot's lever
+    // stands at the saved flaps.
+    sim_->model().SetFlaps(2);
+    UntilLoaded();
+    ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
+    Frames(5 * 30);
+    const simhost::GaugeInstance* hud_switch = sim_->FindGauge("HGS_HUD_switch");
+    ASSERT_NE(hud_switch, nullptr);
+    EXPECT_FALSE(hud_switch->elements.at(1).hidden);  // on
+    EXPECT_TRUE(hud_switch->elements.at(2).hidden);
+    double selection = -1;
+    for (const simhost::NamedVariable& v : sim_->NamedVariables()) {
+        if (v.name == "ZAZ Flaps Position") selection = v.value;
+    }
+    EXPECT_EQ(selection, 2.0);
+
+    const std::map<std::string, std::string> again = ModuleKeys(Save("Again"));
+    EXPECT_EQ(SavedWord(again, "flight_controls_FLAPS"), 2);
+    EXPECT_EQ(SavedValue<int32_t>(again, "flight_controls_FLAPS", 4), 0);
+    EXPECT_EQ(SavedValue<uint8_t>(again, "HGS_HGS_HUD_show_flag"), 1);
+}
+
 TEST_F(SavedFlight, FlightWithoutProbeIsRestoredOnce) {
     ASSERT_NO_FATAL_FAILURE(Start(SavedFlightFile(false)));
     UntilLoaded();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "cabin_link/instructor_state_exchange.h"
 #include "core/air_data.h"
@@ -524,11 +523,13 @@ void FlightControlsStateSave(const char* path) {
 }
 
 void FlightControlsStateLoad(const char* path) {
-    uint8_t flaps[8];
-    if (platform::GetPrivateProfileStruct(kSavedSection, "flight_controls_FLAPS", flaps, 8, path)) {
-        int32_t sel = 0;
-        std::memcpy(&sel, flaps, sizeof sel);
-        if (sel >= 0 && sel <= 4) std::memcpy(flight_controls_FLAPS, flaps, 8);
+    // The key's first word is the selection; the second carries nothing and
+    // is kept 0 whatever the file holds.
+    int32_t flaps[2] = {};
+    if (platform::GetPrivateProfileStruct(kSavedSection, "flight_controls_FLAPS", flaps, 8, path) &&
+        flaps[0] >= 0 && flaps[0] <= 4) {
+        flight_controls_FLAPS[0] = flaps[0];
+        flight_controls_FLAPS[1] = 0;
     }
     int32_t v = 0;
     if (platform::GetPrivateProfileStruct(kSavedSection, "flight_controls_GEAR", &v, 4, path) &&
