@@ -509,6 +509,25 @@ namespace {
 
 constexpr const char* kSavedSection = "zodudori";
 
+// A loaded flight's gear: the handle, its previous value and the commanded
+// gear at the remembered handle, and the legs locked where it puts them, no
+// transit running. The simulator's handle is told to agree.
+void GearStandsAsLoaded() {
+    const int32_t gear = flight_controls_GEAR;
+    HostGearHandle = gear;
+    GearHandlePrevious = gear;
+    GearCommanded = gear;
+    GearTransitCountdown = 0;
+    if (GearIsDown(gear)) {
+        Extension(0);
+    } else {
+        Retraction(0);
+    }
+    GearStates.nose_door = 0;
+    for (int32_t& d : GearStates.disagree) d = 0;
+    SendGearPosition(gear);
+}
+
 }  // namespace
 
 void FlightControlsStateSave(const char* path) {
@@ -547,9 +566,7 @@ void FlightControlsStateLoad(const char* path) {
         std::isfinite(trim)) {
         flight_controls_FF_TRIM = trim;
     }
-    HostGearHandle = flight_controls_GEAR;
-    GearCommanded = flight_controls_GEAR;
-    SendGearPosition(flight_controls_GEAR);
+    GearStandsAsLoaded();
 }
 
 }  // namespace zu
