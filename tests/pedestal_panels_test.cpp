@@ -237,8 +237,27 @@ class FlapLever : public LinkFlight {
         }
         return out;
     }
-    static uint32_t Highest(const std::vector<uint32_t>& v) {
-        return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+    // The flap failure set from the instructor link, then the lever moved to
+    // `detent` and 10 s flown; returns the frame by which the failure held.
+    uint64_t FailThenMoveTheLever(int detent) {
+        RunCommand(*sim_, "instructor 3 3 1");
+        Fly(1);
+        const uint64_t failed = sim_->frame();
+        RunCommand(*sim_, "flaps " + std::to_string(detent));
+        Fly(10);
+        return failed;
+    }
+    // Since frame `from`, no flap command above `command` and the last one
+    // it; the selection never published above `selection` and now it; the
+    // simulator's flaps at `travel` of their travel.
+    void ExpectFlapsAt(uint64_t from, uint32_t command, double selection, double travel) const {
+        const std::vector<uint32_t> commands = Commands(from);
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(*std::max_element(commands.begin(), commands.end()), command);
+        EXPECT_EQ(commands.back(), command);
+        EXPECT_EQ(highest_selection_, selection);
+        EXPECT_EQ(Selection(), selection);
+        EXPECT_NEAR(sim_->model().state().flaps, travel, 1e-6);
     }
 
     uint64_t start_ = 0;
@@ -251,16 +270,10 @@ TEST_F(FlapLever, FlapsSetBeforeTheDriveHasPressureGoWhereTheLeverIs) {
     ASSERT_NO_FATAL_FAILURE(Batteries());
     RunCommand(*sim_, "flaps 1");
     FlyUntil(12);
-    EXPECT_EQ(Highest(Commands(start_)), 4096u);  // held at flaps up
+    for (uint32_t c : Commands(start_)) EXPECT_EQ(c, 4096u);  // held at flaps up
     ASSERT_NO_FATAL_FAILURE(Click("ac_Panel", 1));
     FlyUntil(25);
-    const std::vector<uint32_t> commands = Commands(start_);
-    ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(Highest(commands), 6144u);
-    EXPECT_EQ(commands.back(), 6144u);
-    EXPECT_EQ(highest_selection_, 1.0);
-    EXPECT_EQ(Selection(), 1.0);
-    EXPECT_NEAR(sim_->model().state().flaps, 0.25, 1e-6);  // 2048 of the 8192 of travel
+    ExpectFlapsAt(start_, 6144, 1.0, 0.25);  // 2048 of the 8192 of travel
 }
 
 // A flap failure set from the instructor link holds the flaps while the
@@ -272,32 +285,17 @@ TEST_F(FlapLever, FailedFlapsHoldAndFollowTheLeverOnceTheFailureIsCleared) {
     Fly(5);
     ASSERT_EQ(Commands(start_).back(), 6144u);
 
-    RunCommand(*sim_, "instructor 3 3 1");
-    Fly(1);
-    const uint64_t failed = sim_->frame();
-    RunCommand(*sim_, "flaps 3");
-    Fly(10);
-    for (uint32_t c : Commands(failed)) EXPECT_EQ(c, 6144u);
+    for (uint32_t c : Commands(FailThenMoveTheLever(3))) EXPECT_EQ(c, 6144u);
     EXPECT_EQ(highest_selection_, 3.0);
     EXPECT_NEAR(sim_->model().state().flaps, 0.25, 1e-6);
 
     RunCommand(*sim_, "instructor 3 3 0");
     const uint64_t cleared = sim_->frame();
     Fly(10);
-    const std::vector<uint32_t> after = Commands(cleared);
-    ASSERT_FALSE(after.empty());
-    EXPECT_EQ(Highest(after), 10240u);
-    EXPECT_EQ(after.back(), 10240u);
-    EXPECT_EQ(highest_selection_, 3.0);
-    EXPECT_NEAR(sim_->model().state().flaps, 0.75, 1e-6);
+    ExpectFlapsAt(cleared, 10240, 3.0, 0.75);
 
     // Back to flaps 1 with the failure set again: held at flaps 3.
-    RunCommand(*sim_, "instructor 3 3 1");
-    Fly(1);
-    const uint64_t again = sim_->frame();
-    RunCommand(*sim_, "flaps 1");
-    Fly(10);
-    for (uint32_t c : Commands(again)) EXPECT_EQ(c, 10240u);
+    for (uint32_t c : Commands(FailThenMoveTheLever(1))) EXPECT_EQ(c, 10240u);
     EXPECT_EQ(Selection(), 1.0);
 }
 
