@@ -162,6 +162,19 @@ std::string ReadFile(const fs::path& file) {
     return buffer.str();
 }
 
+std::string LinesUpTo(const std::string& scenario, double end) {
+    std::istringstream in(scenario);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string at;
+        double time = 0;
+        if ((words >> at) && at == "at" && (words >> time) && time > end) continue;
+        out += line + "\n";
+    }
+    return out;
+}
+
 void WriteFile(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;

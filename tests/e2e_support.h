@@ -81,6 +81,9 @@ ProcessResult RunSimhost(const std::vector<std::string>& args, const RunLimits& 
 void GiveToUnprivileged(const std::filesystem::path& dir);
 
 std::string ReadFile(const std::filesystem::path& file);
+// A scenario's lines whose time is at most `end` (comments and blank lines
+// kept).
+std::string LinesUpTo(const std::string& scenario, double end);
 void WriteFile(const std::filesystem::path& file, const std::string& text);
 nlohmann::json ReadJson(const std::filesystem::path& file);
 

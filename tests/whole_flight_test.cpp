@@ -29,21 +29,6 @@ constexpr double kShortFlightEnd = 592.5;
 // The whole flight lasts at least this long, simulated.
 constexpr double kWholeFlightSeconds = 25 * 60;
 
-// The scenario's lines whose time is at most `end` (comments and blank lines
-// kept).
-std::string LinesUpTo(const std::string& scenario, double end) {
-    std::istringstream in(scenario);
-    std::string line, out;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string at;
-        double time = 0;
-        if ((words >> at) && at == "at" && (words >> time) && time > end) continue;
-        out += line + "\n";
-    }
-    return out;
-}
-
 std::string Failures(const nlohmann::json& state) {
     std::string text;
     for (const auto& c : state["scenario"]["commands"]) {
