@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Every input has its writer: lists the module-wide state of the gauge module
-that the module reads and nothing writes, or writes and nothing reads.
+that the module reads and nothing writes, writes and nothing reads, or
+neither reads nor writes.
 
 The module's globals are taken from the declarations in gauge_module's
 headers (`extern` variables, `inline` variables, the named fields of
@@ -9,7 +10,10 @@ by field. Every use in the sources of the module, simhost and the platform
 is classed as a read, a write or both; test files (tests/, *_test.cpp, the
 test-support headers) are not looked at. A use the script cannot class (the
 address or a reference handed to a function, a whole record copied) counts
-as both, so a finding is always a real one.
+as both, so a finding is always a real one. A declaration or definition is
+no use (`inline constexpr EU8 Name{695};` among them); a reference bound to
+a global at namespace scope, an unnamed namespace's too, stands for it to
+the end of its file.
 
 An element of an array indexed by a constant (a number, an enumerator, a
 constexpr integer) is a value of its own: its uses, with the array's uses by
@@ -34,7 +38,8 @@ Not counted as readers:
     `X += b` is none.
 
 Each finding must be in EXPLAINED with one line on why it has no writer or
-reader; an entry that no longer matches a finding fails as stale.
+reader (or neither); an entry that no longer matches a finding fails as
+stale.
 
 Usage: scripts/check_wiring.py [--all] [--why NAME] [--root DIR]
   --all also prints the explained; --why prints each use of NAME as classed;
@@ -50,9 +55,12 @@ NO_READER = "the design names no reader"
 NO_WRITER = "the design names no writer"
 HOST_ONLY = "host value kept for a reader the design does not name"
 WORKING = "a working value of its step; the design names no other reader"
+TABLE_ONLY = "a byte of the saved record whose table row gives it to {}; none of its steps names it"
+LANDING_BIT = "the lights word takes its landing bit from the landing-light switches, as the lights " \
+              "step names them (docs/panels.md); nothing reads the outputs"
 POLLED = "kept by the FSUIPC poll as the design asks; it names no reader"
 
-# name -> why it has no writer (read) or no reader (written).
+# name -> why it has no writer (read), no reader (written) or neither.
 EXPLAINED = {
     "AileronInputWord": POLLED + " (the joystick sends its own aileron word)",
     "AirConditioningState.MeanOutletTemperature": WORKING,
@@ -65,6 +73,7 @@ EXPLAINED = {
     "AmbientSecondValue": HOST_ONLY,
     "Autofeather.refresh": "the design's autofeather panel refreshes from other words; this build's from its picture key",
     "Autofeather.uptrim_had": WORKING,
+    "AvionicsCrossTieClosed": WORKING + " (the instructor's relay pictures end at the external AC relay, byte 490)",
     "BatTempTestSerial": "bookkeeping of the battery-temperature test's redraw; nothing else needs it",
     "BladeLocatorAttempts": "count of the blade-angle search, kept for diagnosis",
     "CabinPressureResetRequest": "raised once at load; the design's pressurisation panel has no reset control",
@@ -77,7 +86,10 @@ EXPLAINED = {
     "EngineHostValue702": HOST_ONLY,
     "EngineHostValueA": HOST_ONLY,
     "EngineHostValueB": HOST_ONLY,
+    "EpicTextSlots.pointer": "set where the slots are defined, for the external cockpit hardware's output "
+                             "(a host this platform lacks)",
     "ExteriorNavOrBeaconLights": WORKING,
+    "ExternalDcOnLine": WORKING,
     "FeatureDisableMask": "all steps run while it is 0; the design names no writer",
     "FgcAdvisoryHostValue": "token 834 is kept for the advisories, none of whose steps uses it",
     "FgcServoFault": "servo fault bytes no failure of the design sets",
@@ -114,7 +126,11 @@ EXPLAINED = {
     "JoystickSampleAileron": "joystick sample kept for diagnosis; the axes are sent directly",
     "JoystickSampleElevator": "joystick sample kept for diagnosis; the axes are sent directly",
     "JoystickSampleRudder": "joystick sample kept for diagnosis; the axes are sent directly",
+    "KeyEventFlag": TABLE_ONLY.format("the key-event pass"),
     "KeyEventPanelWords": "the design names no panel that writes the two on/off word pairs",
+    "LandingLightOutput1": LANDING_BIT,
+    "LandingLightOutput2": LANDING_BIT + "; the key-event pass also sets it while the switch is on",
+    "LightsPanelLevel": "written by the lights panel's level switch; no electrical step reads it",
     "ModuleActive": "1 from install until kill; the design names no reader",
     "MagVarAnnualChange.declination_change": "output of the magnetic model the design does not use",
     "MagVarAnnualChange.grid_variation": "output of the magnetic model the design does not use",
@@ -131,6 +147,7 @@ EXPLAINED = {
     "NetServerSilentPeerMs": "fixed bound of the instructor server (30 s)",
     "NhTarget": WORKING,
     "NoseGearAltDoorGuard": "the design says no panel handler is wired to it",
+    "OvertorqueLatch": TABLE_ONLY.format("the engine instruments"),
     "PowerplantHostValue": POLLED + " (kept for the powerplant, none of whose steps uses it)",
     "PowerplantLoaded": WORKING,
     "PowerplantValuesSent": WORKING,
@@ -846,7 +863,11 @@ class Tally:
 
 
 def scope_end(text, pos):
-    """End of the block that holds pos (the file's end at namespace scope)."""
+    """End of the block that holds pos; the file's end at namespace scope,
+    since a name declared in a namespace (an unnamed one too) stays visible
+    after the namespace's block closes."""
+    if in_namespace_scope(text, pos):
+        return len(text)
     depth = 0
     i = pos
     n = len(text)
@@ -862,9 +883,29 @@ def scope_end(text, pos):
     return n
 
 
+def in_namespace_scope(text, pos):
+    """Whether every block around pos is a namespace's."""
+    depth = 0
+    for i in range(pos - 1, -1, -1):
+        c = text[i]
+        if c == "}":
+            depth += 1
+        elif c == "{":
+            if depth:
+                depth -= 1
+            elif not re.search(r"\bnamespace(?:\s+" + IDENT + r"(?:::" + IDENT + r")*)?\s*$",
+                               text[max(0, i - 120):i]):
+                return False
+    return True
+
+
 def is_definition(text, start, g):
     line_start = text.rfind("\n", 0, start) + 1
     prefix = text[line_start:start]
+    if g.type == "ElectricsField":
+        # `inline constexpr EU8 Name{695};` names the field: no use of it.
+        m = FIELD_NAME_RE.match(text, line_start)
+        return m is not None and m.start(2) == start
     base = re.sub(r"[*&]+$", "", g.type).split("::")[-1].split("<")[0]
     if base not in prefix or re.search(r"\b(return|case|else|throw|sizeof)\b", prefix):
         return False
@@ -1160,6 +1201,8 @@ def judge(unit, reads, writes, clears):
         return "read, nothing writes", sorted(reads)
     if writes and not reads:
         return "written, nothing reads", sorted(writes)
+    if not reads and not writes:
+        return "neither read nor written", sorted(clears)
     return None
 
 

@@ -142,6 +142,89 @@ void Show() { Draw(Ident); }
             "FuelWords": "written, nothing reads",
         })
 
+    def test_a_named_field_is_not_used_by_its_declaration(self):
+        # The header's `inline constexpr EU8 Name{offset};` names a field of
+        # the record; only the .get() and .set() elsewhere use it.
+        found = findings({
+            "gauge_module/electrics.h": """
+struct ElectricsRecord {
+    uint8_t bytes[775];
+};
+extern ElectricsRecord Electrics_sys;
+template <typename T>
+struct ElectricsField {
+    uint32_t offset;
+    T get() const { T v; std::memcpy(&v, Electrics_sys.bytes + offset, sizeof v); return v; }
+    void set(T v) const { std::memcpy(Electrics_sys.bytes + offset, &v, sizeof v); }
+};
+using EU8 = ElectricsField<uint8_t>;
+inline constexpr EU8 AcBusTieClosed{489};
+inline constexpr EU8 TaxiLightOutput{688};
+inline constexpr EU8 SpareFlag{695};
+""",
+            "gauge_module/electrics.cpp": """
+ElectricsRecord Electrics_sys{};
+void LightingOutputs(bool powered) {
+    AcBusTieClosed.set(255);
+    TaxiLightOutput.set(powered ? 1 : 0);
+}
+""",
+            "gauge_module/link.cpp": """
+double RelayValue() { return AcBusTieClosed.get(); }
+""",
+        })
+        self.assertEqual(found, {
+            "SpareFlag": "neither read nor written",
+            "TaxiLightOutput": "written, nothing reads",
+        })
+
+    def test_a_value_nothing_uses_is_found_and_one_used_through_a_reference_is_not(self):
+        # The record is used through a reference bound in an unnamed
+        # namespace, also after that namespace closes; one field and one
+        # variable are declared and defined, and never used.
+        found = findings({
+            "gauge_module/hydraulics.h": """
+struct HydraulicsStateRecord {
+    int32_t SystemPressure[2];
+    int32_t LastSystemPressure[2];
+    int32_t Spare;
+};
+extern HydraulicsStateRecord HydraulicsState;
+extern int32_t HydraulicTimer;
+extern int32_t HydraulicHostValue;
+""",
+            "gauge_module/hydraulics.cpp": """
+namespace zu {
+HydraulicsStateRecord HydraulicsState = {};
+int32_t HydraulicTimer = 0;
+int32_t HydraulicHostValue = 0;
+namespace {
+HydraulicsStateRecord& H = HydraulicsState;
+void HydraulicsUpdate() {
+    H.SystemPressure[0] = 3000;
+    H.SystemPressure[1] = 3000;
+}
+}  // namespace
+void HydraulicsDriver() {
+    HydraulicsUpdate();
+    if (H.SystemPressure[0] != H.LastSystemPressure[0] ||
+        H.SystemPressure[1] != H.LastSystemPressure[1]) {
+        HydraulicTimer = 15;
+    }
+    H.LastSystemPressure[0] = H.SystemPressure[0];
+    H.LastSystemPressure[1] = H.SystemPressure[1];
+}
+}  // namespace zu
+""",
+            "gauge_module/indicator.cpp": """
+void Show() { Draw(HydraulicTimer); }
+""",
+        })
+        self.assertEqual(found, {
+            "HydraulicHostValue": "neither read nor written",
+            "HydraulicsState.Spare": "neither read nor written",
+        })
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -5,9 +5,8 @@
 #include <cairo.h>
 
 #include <chrono>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -82,6 +81,9 @@ ProcessResult RunSimhost(const std::vector<std::string>& args, const RunLimits& 
 void GiveToUnprivileged(const std::filesystem::path& dir);
 
 std::string ReadFile(const std::filesystem::path& file);
+// A scenario's lines whose time is at most `end` (comments and blank lines
+// kept).
+std::string LinesUpTo(const std::string& scenario, double end);
 void WriteFile(const std::filesystem::path& file, const std::string& text);
 nlohmann::json ReadJson(const std::filesystem::path& file);
 
@@ -93,20 +95,13 @@ struct IniEntry {
 };
 // The keys of an INI file in file order.
 std::vector<IniEntry> ReadIniEntries(const std::filesystem::path& file);
+// The keys the settings pass writes into a new file, in file order, with
+// their values (the built-in sound volume 255 among them).
+std::vector<IniEntry> DefaultSettingsFile();
 
-// The value one of the module's FSUIPC writes carries, from the write's
-// bytes as simhost logs them (two hexadecimal digits each), read as a T;
-// bytes the write lacks read 0.
-template <typename T>
-T WrittenValue(const std::string& hex) {
-    uint8_t bytes[sizeof(T)] = {};
-    for (size_t i = 0; i < sizeof(T) && 2 * i + 1 < hex.size(); ++i) {
-        bytes[i] = static_cast<uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
-    }
-    T v;
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
-}
+// The f64 of a logged FSUIPC write: its first 8 bytes, as the write
+// record's hexadecimal text shows them in memory order.
+double WrittenDouble(const std::string& hex);
 
 // Attaches the module linked into this process to `sim`, loads the aircraft
 // and starts the flight; a step that fails is a fatal test failure (call it
@@ -122,7 +117,9 @@ void RunCommand(simhost::Simulator& sim, const std::string& command);
 // pilot does on the engine start panel: the selector on its engine, START
 // pressed, then the selector back to off once the start has ended. Returns
 // the frames the start took, or -1 when it did not end within `max_frames`.
-int StartEngineFromPanel(simhost::Simulator& sim, int engine, int max_frames = 30 * 60);
+// `each_frame`, when given, runs after each of its frames.
+int StartEngineFromPanel(simhost::Simulator& sim, int engine, int max_frames = 30 * 60,
+                         const std::function<void()>& each_frame = {});
 
 // Pins the simulator's engine records of both engines as a running engine
 // reports them (high-pressure spool 75 %, propeller 1000 rpm, combustion,

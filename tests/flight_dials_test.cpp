@@ -101,9 +101,9 @@ TEST_F(FlightDialsFlight, ClocksShowTheTimeOnlyWhilePowered) {
     Click("clock1", 6);
     Frames(3);
     const auto counts = sim_->KeyEventCounts();
-    ASSERT_EQ(counts.count(kClockSecondKeyEvent), 1u);
-    EXPECT_EQ(counts.at(kClockSecondKeyEvent).count, 1u);
-    EXPECT_EQ(counts.at(kClockSecondKeyEvent).last.value, 1u);
+    ASSERT_EQ(counts.count(0x1007A), 1u);
+    EXPECT_EQ(counts.at(0x1007A).count, 1u);
+    EXPECT_EQ(counts.at(0x1007A).last.value, 1u);
     EXPECT_EQ(Clock1State.second_control, 0);
     EXPECT_FALSE(Element("clock1", 7).hidden);  // switch B's centre image
     EXPECT_TRUE(Element("clock1", 6).hidden);   // its image for 1

@@ -53,9 +53,8 @@ class InstructorLinkChaos : public LinkFlight {
         for (LinkClient& p : peers_) ASSERT_EQ(p.Connect(Port()), platform::kSessionOk);
         sim_->fsuipc().SetWriteLogger([this](const simhost::FsuipcWriteRecord& w) {
             for (uint32_t offset : kF64Offsets) {
-                if (w.offset == offset && w.size == 8 &&
-                    !std::isfinite(WrittenValue<double>(w.hex))) {
-                    Bad("FSUIPC write", w.offset, WrittenValue<double>(w.hex));
+                if (w.offset == offset && w.size == 8 && !std::isfinite(WrittenDouble(w.hex))) {
+                    Bad("FSUIPC write", w.offset, WrittenDouble(w.hex));
                 }
             }
         });

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,7 +25,6 @@
 #include "core/systems_tick.h"
 #include "e2e_support.h"
 #include "module_state.h"
-#include "panels/caution_panels.h"
 #include "panels/electrical_meters.h"
 #include "panels/fdr_switchboard.h"
 #include "panels/lighting_panels.h"
@@ -42,6 +42,40 @@ using simhost::Simulator;
 using simhost::SimulatorConfig;
 
 constexpr uint32_t kOnGroundToken = 60;
+
+// The caution and warning panel's legends, row by row (cell = row x 14 +
+// column; row 6 holds the warnings and has 13 cells).
+constexpr int kPanelColumns = 14;
+const char* const kPanelLegends[] = {
+    // row 0
+    "PRI INV", "L AC BUS", "EMER LTS DISARMED", "----", "#1 HYD FLUID HOT", "#1 SPU HOT",
+    "FLTCOMPT PACK HOT", "#1 ENG FUEL PRESS", "#2 ENG FUEL PRESS", "----", "RUD PRESS", "----",
+    "#1 STALL SYS FAIL", "FLT DATA RECORDER",
+    // row 1
+    "SEC INV", "R AC BUS", "PITOT HEAT 1", "----", "#2 HYD FLUID HOT", "#2 SPU HOT", "#1 BLEED HOT",
+    "#1 ENG HYD PUMP", "#2 ENG HYD PUMP", "#2 BLEED HOT", "----", "PUSHER SYS FAIL",
+    "#2 STALL SYS FAIL", "GPWS",
+    // row 2
+    "AUX INV", "DC BUS", "----", "----", "FLT CMPT DUCT HOT", "PITOT HEAT 2", "#1 DC GEN HOT",
+    "#1 DC GEN", "#2 DC GEN", "#2 DC GEN HOT", "ROLL SPLR INBD HYD", "ROLL SPLR OUTB HYD",
+    "NOSE STEERING", "PARKING BRAKE",
+    // row 3
+    "L26 AC", "L TRU", "L WSHLD HOT", "----", "CABIN DUCT HOT", "MAIN BATTERY", "#1 AC GEN HOT",
+    "#1 AC GEN", "#2 AC GEN", "#2 AC GEN HOT", "#1 RUD HYD", "#2 RYD HYD", "INBD ANTI SKID",
+    "OUTBD ANTISKID",
+    // row 4
+    "R26 AC", "R TRU", "R WSHLD HOT", "----", "CABIN PACK HOT", "AUX BATERY", "#1 ENG MANUAL",
+    "----", "#2 SPU AUX PWR", "#2 ENG MANUAL", "RUD FULL PRESS", "FLAP DRIVE", "LDG GEAR INOP",
+    "WT ON WHEELS",
+    // row 5
+    "L ELEV HORN HEAT", "R ELEV HORN HEAT", "SIDE WDO HOT", "L TRU HOT", "R TRU HOT", "DEICE PRESS",
+    "#1 FUEL FLTR BYPASS", "#1 TANK FUEL LOW", "#2 TANK FUEL LOW", "#2 FUEL FLTR BYPASS", "----",
+    "FLAP POWER", "APU", "FUELING ON",
+    // row 6, the warnings
+    "----", "TOUCHED RUNWAY", "#1 ENG OIL PRESS", "#2 ENG OIL PRESS", "SMOKE", "CHECK FIRE DET",
+    "CABIN PRESS", "PASS DOOR", "BAG DOOR", "MAIN BAT HOT", "AUX BAT HOT", "----", "SERVICE DOOR"};
+constexpr int kPanelCells = static_cast<int>(std::size(kPanelLegends));
+static_assert(kPanelCells == 97);
 
 class OverheadPanels : public testing::Test {
   protected:
@@ -106,10 +140,11 @@ class OverheadPanels : public testing::Test {
         return i < g.elements.size() && !g.elements[i].hidden;
     }
 
-    // The caution panel's legend of a text: shown, and as written.
+    // The caution panel's legend element of a text, found by the text's
+    // place on the panel (element 0 is the backdrop).
     const simhost::ElementState& Legend(const std::string& text, const char* gauge = "Caution") {
-        for (int cell = 0; cell < kCautionLegendCells; ++cell) {
-            if (text == CautionLegendTable[cell]) return Gauge(gauge).elements[cell + 1];
+        for (int cell = 0; cell < kPanelCells; ++cell) {
+            if (text == kPanelLegends[cell]) return Gauge(gauge).elements[cell + 1];
         }
         ADD_FAILURE() << "no legend " << text;
         return Gauge(gauge).elements[0];
@@ -181,9 +216,10 @@ TEST_F(OverheadPanels, AnnunciatorTestLightsEveryLegendAndNeedsItsSupply) {
     Frames(6);
     ASSERT_EQ(AnnunciatorTestSwitch.get(), 1);
     const GaugeInstance& caution = Gauge("Caution");
-    for (int cell = 0; cell < kCautionLegendCells; ++cell) {
-        EXPECT_FALSE(caution.elements[cell + 1].hidden) << CautionLegendTable[cell];
-        EXPECT_EQ(caution.elements[cell + 1].text, CautionLegendTable[cell]);
+    ASSERT_EQ(caution.elements.size(), 1u + kPanelCells);
+    for (int cell = 0; cell < kPanelCells; ++cell) {
+        EXPECT_FALSE(caution.elements[cell + 1].hidden) << kPanelLegends[cell];
+        EXPECT_EQ(caution.elements[cell + 1].text, kPanelLegends[cell]);
     }
     // Both master lamps flash with the test.
     bool caution_seen = false;
@@ -239,9 +275,9 @@ TEST_F(OverheadPanels, LitLegendsStayWholeInsideTheirOwnLamps) {
             const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
             return ((p >> 16) & 0xFF) > 90;
         };
-        for (int cell = 0; cell < kCautionLegendCells; ++cell) {
-            const int row = cell / kCautionColumns;
-            const int column = cell % kCautionColumns;
+        for (int cell = 0; cell < kPanelCells; ++cell) {
+            const int row = cell / kPanelColumns;
+            const int column = cell % kPanelColumns;
             const int x0 = static_cast<int>(
                 (large.x + oa::kCautionLampX0 + oa::kCautionLampPitchX * column) * scale);
             const int y0 = static_cast<int>(
@@ -254,8 +290,8 @@ TEST_F(OverheadPanels, LitLegendsStayWholeInsideTheirOwnLamps) {
                 for (int x = x0; x <= x1; ++x) inside += ink(x, y) ? 1 : 0;
                 at_edge += (ink(x0, y) ? 1 : 0) + (ink(x1, y) ? 1 : 0);
             }
-            EXPECT_GT(inside, 0) << CautionLegendTable[cell] << " at scale " << scale;
-            EXPECT_EQ(at_edge, 0) << CautionLegendTable[cell] << " at scale " << scale;
+            EXPECT_GT(inside, 0) << kPanelLegends[cell] << " at scale " << scale;
+            EXPECT_EQ(at_edge, 0) << kPanelLegends[cell] << " at scale " << scale;
         }
         cairo_surface_destroy(s);
     }
@@ -278,14 +314,14 @@ TEST_F(OverheadPanels, DimmingTurnsTheLegendsDarkAndTheSwitchSpringsBack) {
     const auto colour = [&](const char* text) {
         return reinterpret_cast<const gauge::StringElement*>(Legend(text).element)->fg_colour;
     };
-    EXPECT_EQ(colour("DC BUS"), kLegendAmberDim);
+    EXPECT_EQ(colour("DC BUS"), 0x008585u);  // dim amber (133, 133, 0)
     const nlohmann::json state = nlohmann::json::parse(simhost::BuildStateJson(*sim_, nullptr));
     bool found = false;
     for (const auto& g : state["gauges"]) {
         if (g["name"] != "Caution") continue;
         for (const auto& e : g["elements"]) {
             if (e.value("text", "") == "DC BUS") {
-                EXPECT_EQ(e["colour"].get<uint32_t>(), kLegendAmberDim);  // (133, 133, 0)
+                EXPECT_EQ(e["colour"].get<uint32_t>(), 0x008585u);  // (133, 133, 0)
                 found = true;
             }
         }
@@ -307,7 +343,7 @@ TEST_F(OverheadPanels, TheStateFileSummarisesThePanelsAndWritesHexBesideNumbers)
     const nlohmann::json& summary = state["summary"];
 
     std::vector<std::string> shown;
-    for (int cell = 0; cell < kCautionLegendCells; ++cell) {
+    for (int cell = 0; cell < kPanelCells; ++cell) {
         const simhost::ElementState& e = Gauge("Caution").elements[cell + 1];
         if (!e.hidden && !e.text.empty()) shown.push_back(e.text);
     }
@@ -510,8 +546,8 @@ TEST_F(OverheadPanels, OneTrimClickTrimsForEightSystemsTicksAndTheSwitchReturns)
 
 TEST_F(OverheadPanels, MeterWindowStaysOpenWithoutCalls) {
     Frames(60);
-    EXPECT_EQ(sim_->OpenPanelWindows().count(kMeterPanelWindow), 1u);
-    for (const auto& call : sim_->PanelWindowCalls()) EXPECT_NE(call.ident, kMeterPanelWindow);
+    EXPECT_EQ(sim_->OpenPanelWindows().count(92), 1u);  // the meter panel's window
+    for (const auto& call : sim_->PanelWindowCalls()) EXPECT_NE(call.ident, 92u);
 }
 
 TEST_F(OverheadPanels, RecorderLightFollowsItsBusesAndTheNavigationLights) {

@@ -1,12 +1,15 @@
 // End to end: the gear panel's lamps through a gear retraction, the flap
-// needle following the flap lever, the trim switch stepping the stand-in's
+// needle following the flap lever, the flap selection while the flap drive
+// has no pressure or is failed, the trim switch stepping the stand-in's
 // trim, the standby compass and the slip ball, and the autofeather select
 // button, all through the sample panel and the stand-in simulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/electrical_system.h"
 #include "core/flight_controls.h"
@@ -14,6 +17,7 @@
 #include "core/hydraulics.h"
 #include "core/powerplant.h"
 #include "e2e_support.h"
+#include "instructor_link_support.h"
 #include "instruments/gauge_framework.h"
 #include "instruments/inclinometer.h"
 #include "instruments/pedestal_indicators.h"
@@ -188,6 +192,111 @@ TEST_F(PedestalFlight, AutofeatherSelectShowsItsLegendOnlyWithPower) {
     EXPECT_TRUE(Shown("Autofeather_panel", 3));   // SLCT
     EXPECT_FALSE(Shown("Autofeather_panel", 2));  // not armed on the ground at idle
     EXPECT_EQ(State("Autofeather_panel", 4).text, "SLCT");
+}
+
+// The flap lever on the ground, the module hosting the instructor link:
+// what the module commands the simulator's flaps (key event 0x100A2) and
+// publishes as the flap selection ("ZAZ Flaps Position"), frame by frame.
+class FlapLever : public LinkFlight {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartFlight());
+        start_ = sim_->frame();
+    }
+    void Click(const char* gauge, int rect) {
+        std::string error;
+        ASSERT_TRUE(sim_->Click(*sim_->FindGauge(gauge), rect, false, &error)) << error;
+        Fly(0.2);
+    }
+    // The battery master and the main battery: no AC, no standby pump.
+    void Batteries() {
+        Click("battery_panel", 3);
+        Click("battery_panel", 2);
+    }
+    // Runs the flight on, noting the highest selection published.
+    void Fly(double seconds) {
+        for (int i = 0; i < seconds * 30; ++i) {
+            sim_->RunFrame();
+            highest_selection_ = std::max(highest_selection_, Selection());
+        }
+    }
+    void FlyUntil(double seconds) {
+        Fly(seconds - static_cast<double>(sim_->frame() - start_) / 30);
+    }
+    double Selection() const {
+        for (const simhost::NamedVariable& v : sim_->NamedVariables()) {
+            if (v.name == "ZAZ Flaps Position") return v.value;
+        }
+        return -1;
+    }
+    // The flap commands the module sent since frame `from`.
+    std::vector<uint32_t> Commands(uint64_t from) const {
+        std::vector<uint32_t> out;
+        for (const simhost::KeyEventRecord& k : sim_->KeyEvents()) {
+            if (k.from_module && k.id == 0x100A2 && k.frame > from) out.push_back(k.value);
+        }
+        return out;
+    }
+    // The flap failure set from the instructor link, then the lever moved to
+    // `detent` and 10 s flown; returns the frame by which the failure held.
+    uint64_t FailThenMoveTheLever(int detent) {
+        RunCommand(*sim_, "instructor 3 3 1");
+        Fly(1);
+        const uint64_t failed = sim_->frame();
+        RunCommand(*sim_, "flaps " + std::to_string(detent));
+        Fly(10);
+        return failed;
+    }
+    // Since frame `from`, no flap command above `command` and the last one
+    // it; the selection never published above `selection` and now it; the
+    // simulator's flaps at `travel` of their travel.
+    void ExpectFlapsAt(uint64_t from, uint32_t command, double selection, double travel) const {
+        const std::vector<uint32_t> commands = Commands(from);
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(*std::max_element(commands.begin(), commands.end()), command);
+        EXPECT_EQ(commands.back(), command);
+        EXPECT_EQ(highest_selection_, selection);
+        EXPECT_EQ(Selection(), selection);
+        EXPECT_NEAR(sim_->model().state().flaps, travel, 1e-6);
+    }
+
+    uint64_t start_ = 0;
+    double highest_selection_ = 0;
+};
+
+// Flaps 1 set on batteries, ground AC (the standby pump) at 12 s: the flaps
+// go to flaps 1 and no further, neither commanded nor selected.
+TEST_F(FlapLever, FlapsSetBeforeTheDriveHasPressureGoWhereTheLeverIs) {
+    ASSERT_NO_FATAL_FAILURE(Batteries());
+    RunCommand(*sim_, "flaps 1");
+    FlyUntil(12);
+    for (uint32_t c : Commands(start_)) EXPECT_EQ(c, 4096u);  // held at flaps up
+    ASSERT_NO_FATAL_FAILURE(Click("ac_Panel", 1));
+    FlyUntil(25);
+    ExpectFlapsAt(start_, 6144, 1.0, 0.25);  // 2048 of the 8192 of travel
+}
+
+// A flap failure set from the instructor link holds the flaps while the
+// lever moves; cleared, the flaps go where the lever is and stay there.
+TEST_F(FlapLever, FailedFlapsHoldAndFollowTheLeverOnceTheFailureIsCleared) {
+    ASSERT_NO_FATAL_FAILURE(Batteries());
+    ASSERT_NO_FATAL_FAILURE(Click("ac_Panel", 1));
+    RunCommand(*sim_, "flaps 1");
+    Fly(5);
+    ASSERT_EQ(Commands(start_).back(), 6144u);
+
+    for (uint32_t c : Commands(FailThenMoveTheLever(3))) EXPECT_EQ(c, 6144u);
+    EXPECT_EQ(highest_selection_, 3.0);
+    EXPECT_NEAR(sim_->model().state().flaps, 0.25, 1e-6);
+
+    RunCommand(*sim_, "instructor 3 3 0");
+    const uint64_t cleared = sim_->frame();
+    Fly(10);
+    ExpectFlapsAt(cleared, 10240, 3.0, 0.75);
+
+    // Back to flaps 1 with the failure set again: held at flaps 3.
+    for (uint32_t c : Commands(FailThenMoveTheLever(1))) EXPECT_EQ(c, 10240u);
+    EXPECT_EQ(Selection(), 1.0);
 }
 
 }  // namespace

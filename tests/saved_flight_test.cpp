@@ -446,6 +446,106 @@ TEST_F(SavedFlight, ParkedFlightSavedLoadedAndSavedAgainKeepsItsKeys) {
     EXPECT_EQ(again.at("Powerplants_engine_ign2"), "0200000002");
 }
 
+// A flight whose flap key carries a second word and whose HUD switch byte is
+// neither 0 nor 1, as another tool may leave them: loaded, the flap
+// selection and the switch stand as saved, and the next save stores the
+// flap key's second word as 0 and the switch as 1.
+TEST_F(SavedFlight, AFlapKeysSecondWordAndAnyHudByteLoadAsTheCockpitKeepsThem) {
+    const fs::path file = SavedFlightFile(true);
+    const std::string path = Win(file);
+    const int32_t flaps[2] = {2, 0x5A5A5A5A};
+    platform::WritePrivateProfileStruct(kFlightSection, "flight_controls_FLAPS", flaps, 8,
+                                        path.c_str());
+    const uint8_t hud = 0x5A;
+    platform::WritePrivateProfileStruct(kFlightSection, "HGS_HGS_HUD_show_flag", &hud, 1,
+                                        path.c_str());
+    ASSERT_NO_FATAL_FAILURE(Start(file));
+    // The stand-in's flight file keeps no flap lever: the pilot's lever
+    // stands at the saved flaps.
+    sim_->model().SetFlaps(2);
+    UntilLoaded();
+    ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
+    Frames(5 * 30);
+    const simhost::GaugeInstance* hud_switch = sim_->FindGauge("HGS_HUD_switch");
+    ASSERT_NE(hud_switch, nullptr);
+    EXPECT_FALSE(hud_switch->elements.at(1).hidden);  // on
+    EXPECT_TRUE(hud_switch->elements.at(2).hidden);
+    double selection = -1;
+    for (const simhost::NamedVariable& v : sim_->NamedVariables()) {
+        if (v.name == "ZAZ Flaps Position") selection = v.value;
+    }
+    EXPECT_EQ(selection, 2.0);
+
+    const std::map<std::string, std::string> again = ModuleKeys(Save("Again"));
+    EXPECT_EQ(SavedWord(again, "flight_controls_FLAPS"), 2);
+    EXPECT_EQ(SavedValue<int32_t>(again, "flight_controls_FLAPS", 4), 0);
+    EXPECT_EQ(SavedValue<uint8_t>(again, "HGS_HGS_HUD_show_flag"), 1);
+}
+
+// The whole flight saved parked with the engines running and in the cruise
+// with the gear up, each loaded into a fresh module: from the first frame
+// after the load's first read, for 30 s, the gear panel shows the legs where
+// the saved handle puts them, with no transit, and the pitch-trim value the
+// module sends carries nothing for legs down.
+TEST_F(SavedFlight, TheWholeFlightsCruiseLoadsWithTheGearUpAndItsParkingWithTheGearDown) {
+    const fs::path scenario = tmp_.path() / "saves.txt";
+    WriteFile(scenario, LinesUpTo(ReadFile(aircraft_ / "scenarios" / "whole-flight.txt"), 540) +
+                            "at 163 save-flight Parked\nat 541 save-flight Cruise\n");
+    const fs::path out = tmp_.path() / "out";
+    const ProcessResult run =
+        RunSimhost({"--aircraft", aircraft_.string(), "--scenario", scenario.string(), "--out",
+                    out.string(), "--link-port", "0", "--no-audio", "--seconds", "542"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const fs::path flights = out / "Documents" / simhost::kSavedFlightsFolder;
+    ASSERT_EQ(Value(flights / "Cruise.FLT", "Position", "OnGround"), "0");
+    ASSERT_EQ(SavedWord(ModuleKeys(flights / "Cruise.FLT"), "flight_controls_GEAR"), 0);
+    ASSERT_EQ(Value(flights / "Parked.FLT", "Position", "OnGround"), "1");
+
+    // The gear panel's lit legends: the door (in transit) row, the
+    // down-and-locked row, the unsafe row.
+    const auto lamps = [this] {
+        std::vector<std::string> lit;
+        for (const simhost::ElementState& e : sim_->FindGauge("Gear")->elements) {
+            if (e.type == gauge::ElementType::String && !e.hidden) lit.push_back(e.text);
+        }
+        return lit;
+    };
+    const std::vector<std::string> down = {" LEFT ", " NOSE ", " RIGHT"};
+    for (const auto& [name, shown] :
+         {std::pair{"Cruise", std::vector<std::string>{}}, std::pair{"Parked", down}}) {
+        SCOPED_TRACE(name);
+        if (sim_) sim_->Stop();
+        RestoreLoadedModuleState();
+        ClearElectrics();
+        ASSERT_NO_FATAL_FAILURE(Start(flights / (std::string(name) + ".FLT")));
+        while (FlightLoadCounter <= 2 && sim_->frame() < 300) Frames(1);
+        ASSERT_GT(FlightLoadCounter, 2);
+        int powered = 0;
+        std::vector<std::string> wrong;
+        for (int i = 0; i < 30 * 30; ++i) {
+            Frames(1);
+            if (BusPowered.get(kPoweredLeftEssential) == 0) continue;  // the lamps' bus
+            ++powered;
+            // The pitch-trim value sent this frame, beside the torque term.
+            int32_t trim = 0;
+            const auto& events = sim_->KeyEvents();
+            for (auto k = events.rbegin(); k != events.rend() && k->frame == sim_->frame(); ++k) {
+                if (k->from_module && k->id == 0x100FA) trim = static_cast<int32_t>(k->value);
+            }
+            const float torque = ControlTorque[0] + ControlTorque[1];
+            if ((lamps() != shown || trim >= torque + 150.0f) && wrong.size() < 5) {
+                std::string texts;
+                for (const std::string& t : lamps()) texts += "[" + t + "]";
+                wrong.push_back("frame " + std::to_string(i) + ": " + texts + " trim " +
+                                std::to_string(trim) + " torque " + std::to_string(torque));
+            }
+        }
+        EXPECT_GT(powered, 29 * 30);
+        EXPECT_EQ(wrong, std::vector<std::string>{});
+        EXPECT_EQ(sim_->model().state().gear_handle_down, shown == down);
+    }
+}
+
 TEST_F(SavedFlight, FlightWithoutProbeIsRestoredOnce) {
     ASSERT_NO_FATAL_FAILURE(Start(SavedFlightFile(false)));
     UntilLoaded();

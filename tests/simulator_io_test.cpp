@@ -373,8 +373,8 @@ TEST_F(SimulatorIo, OnTheGroundInBetaTheBladeAnglesGoOutEveryPassFromTheGroundTa
         ASSERT_EQ(writes.size(), 30u) << std::hex << offset;
         for (const simhost::FsuipcWriteRecord& w : writes) {
             ASSERT_EQ(w.size, 8u);
-            EXPECT_NEAR(WrittenValue<double>(w.hex), 0.002269, 5e-7)
-                << std::hex << offset << " frame " << w.frame;
+            const double angle = WrittenDouble(w.hex);
+            EXPECT_NEAR(angle, 0.002269, 5e-7) << std::hex << offset << " frame " << w.frame;
         }
     }
     EXPECT_NEAR(sim_->model().state().engines[0].blade_angle, 0.002269, 5e-7);
@@ -403,12 +403,12 @@ TEST_F(SimulatorIo, ABladeAngleThatIsNoNumberIsNotWrittenBackAndIsNamedOnce) {
     const uint64_t from = sim_->frame() + 1;
     Frames(60);
     for (const simhost::FsuipcWriteRecord& w : Writes(0x2418, from)) {
-        EXPECT_TRUE(std::isfinite(WrittenValue<double>(w.hex))) << "frame " << w.frame;
+        EXPECT_TRUE(std::isfinite(WrittenDouble(w.hex))) << "frame " << w.frame;
     }
     const std::vector<simhost::FsuipcWriteRecord> engine2 = Writes(0x2518, from);
     EXPECT_EQ(engine2.size(), 60u);
     for (const simhost::FsuipcWriteRecord& w : engine2) {
-        EXPECT_TRUE(std::isfinite(WrittenValue<double>(w.hex))) << "frame " << w.frame;
+        EXPECT_TRUE(std::isfinite(WrittenDouble(w.hex))) << "frame " << w.frame;
     }
     EXPECT_TRUE(std::isfinite(sim_->model().state().engines[0].blade_angle));
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "cabin_link/instructor_state_exchange.h"
 #include "core/air_data.h"
@@ -117,7 +116,10 @@ void FlapSelectionStep() {
     FlapDetent = std::clamp(FlapDetent, 2, 6);
     FlapDetentSent += 20;
     FlapCountdown = 12;
-    FlapLastCommand = FlapDetent * 2048.0;
+    // The selection's own command, also while the detent holds: the
+    // selection steps to the lever and stops there, and the detent jumps to
+    // it once the drive has pressure.
+    FlapLastCommand = (sel + 2) * 2048.0;
 }
 
 // The hydraulic surface lights; all dark with their bus unpowered, the
@@ -507,6 +509,25 @@ namespace {
 
 constexpr const char* kSavedSection = "zodudori";
 
+// A loaded flight's gear: the handle, its previous value and the commanded
+// gear at the remembered handle, and the legs locked where it puts them, no
+// transit running. The simulator's handle is told to agree.
+void GearStandsAsLoaded() {
+    const int32_t gear = flight_controls_GEAR;
+    HostGearHandle = gear;
+    GearHandlePrevious = gear;
+    GearCommanded = gear;
+    GearTransitCountdown = 0;
+    if (GearIsDown(gear)) {
+        Extension(0);
+    } else {
+        Retraction(0);
+    }
+    GearStates.nose_door = 0;
+    for (int32_t& d : GearStates.disagree) d = 0;
+    SendGearPosition(gear);
+}
+
 }  // namespace
 
 void FlightControlsStateSave(const char* path) {
@@ -521,11 +542,13 @@ void FlightControlsStateSave(const char* path) {
 }
 
 void FlightControlsStateLoad(const char* path) {
-    uint8_t flaps[8];
-    if (platform::GetPrivateProfileStruct(kSavedSection, "flight_controls_FLAPS", flaps, 8, path)) {
-        int32_t sel = 0;
-        std::memcpy(&sel, flaps, sizeof sel);
-        if (sel >= 0 && sel <= 4) std::memcpy(flight_controls_FLAPS, flaps, 8);
+    // The key's first word is the selection; the second carries nothing and
+    // is kept 0 whatever the file holds.
+    int32_t flaps[2] = {};
+    if (platform::GetPrivateProfileStruct(kSavedSection, "flight_controls_FLAPS", flaps, 8, path) &&
+        flaps[0] >= 0 && flaps[0] <= 4) {
+        flight_controls_FLAPS[0] = flaps[0];
+        flight_controls_FLAPS[1] = 0;
     }
     int32_t v = 0;
     if (platform::GetPrivateProfileStruct(kSavedSection, "flight_controls_GEAR", &v, 4, path) &&
@@ -543,9 +566,7 @@ void FlightControlsStateLoad(const char* path) {
         std::isfinite(trim)) {
         flight_controls_FF_TRIM = trim;
     }
-    HostGearHandle = flight_controls_GEAR;
-    GearCommanded = flight_controls_GEAR;
-    SendGearPosition(flight_controls_GEAR);
+    GearStandsAsLoaded();
 }
 
 }  // namespace zu

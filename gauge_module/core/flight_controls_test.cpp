@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -132,17 +133,30 @@ TEST_F(FlightControlsTest, FlapLeverMovesOneDetentBeyondTwentyAndOnlyWithDrivePr
     for (int i = 0; i < 12; ++i) FlightSurfacesUpdate();
     EXPECT_EQ(FlapDetent, 3);
 
-    // 500 of drive pressure holds the detent and waits; 501 moves it.
+    // 500 of drive pressure holds the detent and waits; over the passes
+    // that follow the selection steps to the lever (flaps 3) and stops
+    // there, and the flaps stay commanded where they are.
     FlapsHydraulicPressure = 500;
-    FlightSurfacesUpdate();
-    EXPECT_EQ(FlapSelection(), 4);
+    FlapPosition = 10240.0f;
+    int32_t highest = 0;
+    for (int i = 0; i < 5 * 13; ++i) {
+        FlightSurfacesUpdate();
+        highest = std::max(highest, FlapSelection());
+    }
+    EXPECT_EQ(highest, 3);
+    EXPECT_EQ(FlapSelection(), 3);
     EXPECT_EQ(FlapDetent, 3);
     EXPECT_EQ(FlapDriveWait, 1);
+    // 501, the change having armed the hydraulic countdown: the waiting step
+    // runs and the detent jumps to the selection.
     FlapsHydraulicPressure = 501;
-    FlapCountdown = 0;
-    FlightSurfacesUpdate();
-    EXPECT_EQ(FlapDetent, 6);
+    SystemTimers.HydraulicTimer = 15;
+    for (int i = 0; i < 13; ++i) FlightSurfacesUpdate();
+    EXPECT_EQ(FlapDetent, 5);
     EXPECT_EQ(FlapDriveWait, 0);
+    for (int i = 0; i < 5 * 13; ++i) FlightSurfacesUpdate();
+    EXPECT_EQ(FlapSelection(), 3);
+    EXPECT_EQ(FlapDetent, 5);
 }
 
 TEST_F(FlightControlsTest, FlapPowerLightsWithoutDrivePressureOrWithTheFailure) {

@@ -152,11 +152,11 @@ TEST_F(AlertingTest, StallTestLightsForEighteenTicks) {
     int lit = 0;
     for (int i = 0; i < 40; ++i) {
         StallWarningUpdate();
-        if (CautionLightArray[kStall1SysFailLight] != 0) ++lit;
+        if (CautionLightArray[108] != 0) ++lit;  // "#1 STALL SYS FAIL", row 0 column 12
     }
     EXPECT_EQ(lit, 18);
     EXPECT_EQ(StallWarningState.test_state, 0);
-    EXPECT_EQ(CautionLightArray[kStall2SysFailLight], 0u);
+    EXPECT_EQ(CautionLightArray[109], 0u);          // "#2 STALL SYS FAIL", row 1 column 12
     EXPECT_EQ(StallWarningState.output[0], 16383);  // back on the tables
 }
 
@@ -240,13 +240,13 @@ TEST_F(AlertingTest, GlideslopeAndDecisionHeight) {
 TEST_F(AlertingTest, TestRunsUntilAcknowledgedAndUnpoweredKeepsTheMessage) {
     GpwsFlags[0] = 1;
     EXPECT_EQ(VoiceAt(0, 0), 20);
-    EXPECT_NE(CautionLightArray[kGpwsTestLight], 0u);
+    EXPECT_NE(CautionLightArray[118], 0u);  // "GPWS", row 1 column 13
     EXPECT_EQ(GpwsAlertFlag, 1);
     EXPECT_EQ(GpwsPanelState[0], 1);
     GpwsTestAcknowledge = 1;
     EXPECT_EQ(VoiceAt(0, 0), 0);
     EXPECT_EQ(GpwsFlags[0], 0);
-    EXPECT_EQ(CautionLightArray[kGpwsTestLight], 0u);
+    EXPECT_EQ(CautionLightArray[118], 0u);
     // A new test is not cancelled by the old acknowledge.
     GpwsFlags[0] = 1;
     EXPECT_EQ(VoiceAt(0, 0), 20);

@@ -397,8 +397,11 @@ void HgsStateLoad(const char* path) {
     FlightKeyRestore(path, "HGS_RASU_speed", HGS_RASU_speed, [](int32_t v) {
         return v == 0 || (v >= kRasuSpeedMin && v <= kRasuSpeedMax);
     });
-    FlightKeyRestore(path, "HGS_HGS_HUD_show_flag", HGS_HGS_HUD_show_flag,
-                     [](uint8_t) { return true; });
+    // The switch is on or off: any non-zero byte is on, kept as 1.
+    uint8_t hud = 0;
+    if (FlightKeyRestore(path, "HGS_HGS_HUD_show_flag", hud, [](uint8_t) { return true; })) {
+        HGS_HGS_HUD_show_flag = hud != 0 ? 1 : 0;
+    }
 }
 
 gauge::ElementHeader* HGS_panelElementList[2] = {&gHgs.e[0], nullptr};
