@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,9 +20,6 @@
 
 namespace zu::e2e {
 namespace {
-
-// The module's f64 writes: the blade angles, the trim hold, the trim output.
-constexpr uint32_t kF64Offsets[] = {0x2418, 0x2518, 0x2EB0, 0x2EC0};
 
 // What a hostile peer puts in a row: the ends of the 32-bit float range, an
 // overflow to infinity (1e39 as a float), NaN, -0, huge negatives, and a few
@@ -51,29 +49,15 @@ class InstructorLinkChaos : public LinkFlight {
         StartFlight();
         ASSERT_EQ(NetServerHosting.load(), 1);
         for (LinkClient& p : peers_) ASSERT_EQ(p.Connect(Port()), platform::kSessionOk);
-        sim_->fsuipc().SetWriteLogger([this](const simhost::FsuipcWriteRecord& w) {
-            for (uint32_t offset : kF64Offsets) {
-                if (w.offset == offset && w.size == 8 && !std::isfinite(WrittenDouble(w.hex))) {
-                    Bad("FSUIPC write", w.offset, WrittenDouble(w.hex));
-                }
-            }
-        });
+        writes_.emplace(*sim_);
     }
     void TearDown() override {
         for (LinkClient& p : peers_) p.Close();
-        if (sim_) sim_->fsuipc().SetWriteLogger(nullptr);
+        writes_.reset();
         LinkFlight::TearDown();
         sim_.reset();
         // No burst, preset or instructor value is left for later tests.
         RestoreLoadedModuleState();
-    }
-
-    void Bad(const char* what, uint32_t which, double v) {
-        if (bad_++ > 0) return;
-        char text[96];
-        std::snprintf(text, sizeof text, "%s 0x%X = %g at frame %llu", what, which, v,
-                      static_cast<unsigned long long>(sim_->frame()));
-        first_bad_ = text;
     }
 
     // One frame, and what the simulator holds from the module after it:
@@ -86,8 +70,15 @@ class InstructorLinkChaos : public LinkFlight {
         }
         for (int32_t id = 0; id < static_cast<int32_t>(named_.size()); ++id) {
             const double v = sim_->GetNamedVariable(id);
-            if (!std::isfinite(v)) Bad("named variable", static_cast<uint32_t>(id), v);
+            if (!std::isfinite(v)) Bad("named variable", id, v);
         }
+    }
+    void Bad(const char* what, int which, double v) {
+        if (bad_++ > 0) return;
+        char text[96];
+        std::snprintf(text, sizeof text, "%s %d = %g at frame %llu", what, which, v,
+                      static_cast<unsigned long long>(sim_->frame()));
+        first_bad_ = text;
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
@@ -138,6 +129,7 @@ class InstructorLinkChaos : public LinkFlight {
     }
 
     LinkClient peers_[kPeers];
+    std::optional<NonFiniteWrites> writes_;
     std::vector<simhost::NamedVariable> named_;
     uint64_t bad_ = 0;
     std::string first_bad_;
@@ -162,6 +154,7 @@ TEST_F(InstructorLinkChaos, HostileBulkSetsNeverReachTheSimulatorAndTheEnginesAn
     for (int i = 0; i < 800 && RemoteDisplayCountdown.load() > 0; ++i) Frame();
     ASSERT_EQ(RemoteDisplayCountdown.load(), 0);
     Frames(10 * 30);
+    EXPECT_EQ(writes_->count(), 0u) << "first: " << writes_->first();
     EXPECT_EQ(bad_, 0u) << "first: " << first_bad_;
 
     // Every needle, sprite and slider the module's gauges publish.
@@ -188,6 +181,7 @@ TEST_F(InstructorLinkChaos, HostileBulkSetsNeverReachTheSimulatorAndTheEnginesAn
         EXPECT_LT(idle[e], 5.0) << "engine " << e + 1;
         EXPECT_GT(TorqueShown(e), 100.0) << "engine " << e + 1;
     }
+    EXPECT_EQ(writes_->count(), 0u) << "first: " << writes_->first();
     EXPECT_EQ(bad_, 0u) << "first: " << first_bad_;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -401,15 +402,12 @@ TEST_F(SimulatorIo, ABladeAngleThatIsNoNumberIsNotWrittenBackAndIsNamedOnce) {
     ASSERT_EQ(ThrottleCommand[1], -450.0);
 
     const uint64_t from = sim_->frame() + 1;
-    Frames(60);
-    for (const simhost::FsuipcWriteRecord& w : Writes(0x2418, from)) {
-        EXPECT_TRUE(std::isfinite(WrittenDouble(w.hex))) << "frame " << w.frame;
+    {
+        const NonFiniteWrites writes(*sim_);
+        Frames(60);
+        EXPECT_EQ(writes.count(), 0u) << "first: " << writes.first();
     }
-    const std::vector<simhost::FsuipcWriteRecord> engine2 = Writes(0x2518, from);
-    EXPECT_EQ(engine2.size(), 60u);
-    for (const simhost::FsuipcWriteRecord& w : engine2) {
-        EXPECT_TRUE(std::isfinite(WrittenDouble(w.hex))) << "frame " << w.frame;
-    }
+    EXPECT_EQ(Writes(0x2518, from).size(), 60u);
     EXPECT_TRUE(std::isfinite(sim_->model().state().engines[0].blade_angle));
 
     const std::string source = "FSUIPC 0x2418 (engine 1 blade angle)";
@@ -426,6 +424,57 @@ TEST_F(SimulatorIo, ABladeAngleThatIsNoNumberIsNotWrittenBackAndIsNamedOnce) {
     const std::string warnings = warnings_.str();
     EXPECT_NE(warnings.find(told), std::string::npos) << warnings;
     EXPECT_EQ(warnings.find(told), warnings.rfind(told)) << warnings;
+}
+
+// The simulator hands the module no number for a second: every variable
+// the module reads holds NaN for 30 frames, then its value again. The
+// module's filters forget it: the torque readouts come back to where they
+// were, every needle and named variable is a number again, and no f64
+// write to the simulator is anything but a number, during the second or
+// after it. The named variables that had no number to publish were not
+// published; each is named once, with one drop a frame.
+TEST_F(SimulatorIo, ASecondOfNoNumbersFromTheSimulatorLeavesNoTrace) {
+    Settle();
+    for (int c : {3, 2, 1, 6, 4, 5}) RunCommand(*sim_, "click battery_panel " + std::to_string(c));
+    sim_->model().PlaceAirborne(8000, 200);
+    Frames(60 * 30);
+    auto torque = [&](int e) {
+        return std::stod(sim_->FindGauge(e == 0 ? "Torque1" : "Torque2")->elements.at(2).text) /
+               10.0;
+    };
+    const double before[2] = {torque(0), torque(1)};
+    ASSERT_GT(before[0], 50.0);
+    ASSERT_GT(before[1], 50.0);
+
+    const NonFiniteWrites writes(*sim_);
+    const std::map<uint32_t, double> values = sim_->Variables();
+    for (const auto& [token, v] : values) {
+        sim_->SetVariable(token, std::numeric_limits<double>::quiet_NaN());
+    }
+    Frames(30);
+    for (const auto& [token, v] : values) sim_->SetVariable(token, v);
+    Frames(30 * 30);
+
+    for (int e = 0; e < 2; ++e) EXPECT_NEAR(torque(e), before[e], 1.0) << "engine " << e + 1;
+    EXPECT_EQ(writes.count(), 0u) << "first: " << writes.first();
+    for (const simhost::GaugeInstance& g : sim_->gauges()) {
+        for (size_t i = 0; i < g.elements.size(); ++i) {
+            const simhost::ElementState& s = g.elements[i];
+            EXPECT_TRUE(std::isfinite(s.value) && std::isfinite(s.x) && std::isfinite(s.y))
+                << g.name << " element " << i << ": " << s.value;
+        }
+    }
+    for (const simhost::NamedVariable& v : sim_->NamedVariables()) {
+        EXPECT_TRUE(std::isfinite(v.value)) << v.name;
+    }
+    bool ias_named = false;
+    for (const platform::LoadProblem& p : platform::LoadProblems()) {
+        if (p.file != "named variable \"Hgs ias\"") continue;
+        ias_named = true;
+        EXPECT_EQ(p.what, "not a finite number: the write was dropped");
+        EXPECT_EQ(p.count, 30u);
+    }
+    EXPECT_TRUE(ias_named);
 }
 
 TEST_F(SimulatorIo, ScriptedTakeOff) {
