@@ -137,7 +137,7 @@ int64_t ToUnits(double value, double units) {
 
 bool SimulatorTakes(double value, std::string_view source) {
     if (std::isfinite(value)) return true;
-    platform::RecordLoadProblem(source, kNotFiniteDropped);
+    platform::RecordLoadProblem(source, "not a finite number: the write was dropped");
     return false;
 }
 

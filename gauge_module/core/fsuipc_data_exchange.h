@@ -46,7 +46,6 @@ int32_t BcdDecode4(uint32_t bcd);
 // met, and the caller drops the write. Allocates only the first time a
 // source is named.
 bool SimulatorTakes(double value, std::string_view source);
-inline constexpr std::string_view kNotFiniteDropped = "not a finite number: the write was dropped";
 
 // Simulator position units: latitude x 477302732389508.7 and longitude x
 // 51240955760304312.0 as 64-bit integers.
