@@ -1,11 +1,13 @@
 // Fuzzes the terminal-procedure file. The input starts with the query:
 // airport, procedure and transition texts (each up to '|', at most 8
 // characters), a kind byte and a mask byte; the rest is "Fmstrm.dat". The
-// names of the query are read; unless bit 6 of the kind byte is set the
+// names and the legs of the query are read (the legs' distances and course
+// within their ranges); unless bit 6 of the kind byte is set the
 // procedure is then inserted into a short plan as a departure (bit 7
 // clear) or an arrival (set) and the plan is sequenced: nothing may read or
 // write outside the lists, and the counts stay within their caps. The file
 // is cut to 4 records.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,18 @@ void Check(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "procedure_file_fuzz: %s\n", what);
         std::abort();
+    }
+}
+
+// The numbers of the legs a procedure read gives: each within its range.
+void CheckLegNumbers(const zu::LegList& list) {
+    for (uint32_t i = 0; i < list.count && i < zu::kLegListCapacity; ++i) {
+        const zu::LegRecord& l = list.legs[i];
+        const double defining = l.defining_distance_nm, course = l.magnetic_course,
+                     distance = l.leg_distance_nm;
+        Check(std::isfinite(defining) && defining >= 0.0, "defining distance");
+        Check(course >= 0.0 && course <= 360.0, "course");
+        Check(distance >= 0.0 && distance <= 999.0, "leg distance");
     }
 }
 
@@ -47,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadTerminalProcedures(airport, procedure, transition, kind, mask);
     Check(ProcedureNameList.count >= 0 && ProcedureNameList.count <= kProcedureNameListMax,
           "name count");
+    ReadProcedureLegs(&WorkLegsB, airport, procedure, transition, kind, mask);
+    CheckLegNumbers(WorkLegsB);
     if (names_only) return 0;
 
     // A plan of two legs, then the procedure as a departure and an arrival.

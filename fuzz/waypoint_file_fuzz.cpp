@@ -1,7 +1,8 @@
 // Fuzzes the waypoint file: any bytes as "Fmswpt.dat", loaded, searched by
 // identifier and by position, sorted by nearness and turned into plan legs.
-// Every result index must lie inside the database, every leg's texts must
-// end inside their fields.
+// Every variation must be a finite angle, every result index must lie
+// inside the database, every leg's texts must end inside their fields.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(WaypointDatabaseCount == static_cast<int32_t>(size / sizeof(WaypointRecord)),
           "record count");
     if (WaypointDatabase == nullptr) return 0;
+    for (int32_t i = 0; i < WaypointDatabaseCount; ++i)
+        Check(std::isfinite(WaypointDatabase[i].variation) &&
+                  std::fabs(WaypointDatabase[i].variation) <= 180.0,
+              "variation");
     const WaypointRecord& first = WaypointDatabase[0];
     char ident[13];
     std::memcpy(ident, first.ident, 12);

@@ -6,10 +6,13 @@
 // are deposited as its keyboard gauge does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <string>
+#include <vector>
 
 #include "core/ahrs.h"
 #include "core/electrical_system.h"
@@ -89,9 +92,10 @@ class CduNavFlight : public testing::Test {
         const simhost::AircraftState& a = sim_->model().state();
         return std::fmod(a.heading_true - a.variation + 360.0, 360.0);
     }
-    // Flying north at 3000 ft south of XEDIS, powered, both AHRS aligned.
-    void Airborne() {
-        sim_->model().PlaceOnGround(45.24, 10.0, 300, 0.0);
+    // Flying at 3000 ft, powered, both AHRS aligned: by default north, south
+    // of XEDIS.
+    void Airborne(double lat = 45.24, double lon = 10.0, double heading = 0.0) {
+        sim_->model().PlaceOnGround(lat, lon, 300, heading);
         Frames(10);
         Powerplants_controls_throttle_limiter = 0;
         ThrottleCommand[0] = ThrottleCommand[1] = 11000.0;
@@ -111,6 +115,7 @@ class CduNavFlight : public testing::Test {
     struct SourceReadout {
         std::string name;
         std::string distance;
+        bool held = false;      // "H" beside the distance: DME HOLD
         bool waypoint = false;  // "WPT" near the TO waypoint
         int red = 0;
     };
@@ -124,6 +129,7 @@ class CduNavFlight : public testing::Test {
                 for (const auto& t : e["surface"]["texts"]) {
                     if (t["x"] == 142 && t["y"] == 3) out.name = t["text"];
                     if (t["x"] == 139 && t["y"] == 12) out.distance = t["text"];
+                    if (t["x"] == 126 && t["y"] == 12 && t["text"] == "H") out.held = true;
                     if (t["text"] == "WPT") out.waypoint = true;
                 }
             }
@@ -168,10 +174,71 @@ class CduNavFlight : public testing::Test {
         }
     }
 
+    // A named variable's value as the simulator has it.
+    double Named(const std::string& name) const {
+        const int32_t id = sim_->FindNamedVariable(name);
+        EXPECT_GE(id, 0) << name;
+        return id < 0 ? -1.0 : sim_->NamedVariables().at(static_cast<size_t>(id)).value;
+    }
+    void Click(const std::string& gauge, int rect) {
+        simhost::GaugeInstance* g = sim_->FindGauge(gauge);
+        ASSERT_NE(g, nullptr) << gauge;
+        std::string error;
+        ASSERT_TRUE(sim_->Click(*g, rect, false, &error)) << error;
+        Frames(6);
+    }
+    // The CDU's keys on the stand-in's keyboard, and the frames for the
+    // page to follow.
+    void Cdu(const std::string& keys) {
+        Command("cdu " + keys);
+        ASSERT_TRUE(Until([this] { return sim_->PendingCduKeys() == 0; }, 20.0));
+        Frames(12);
+    }
+    // The CDU's screen as the state report folds it.
+    std::vector<std::string> CduLines() const {
+        const nlohmann::json state = nlohmann::json::parse(simhost::BuildStateJson(*sim_, nullptr));
+        for (const auto& g : state["gauges"])
+            if (g["name"] == "FMS") return g["cdu"]["lines"].get<std::vector<std::string>>();
+        ADD_FAILURE() << "no CDU";
+        return {};
+    }
+    // Powered on the ground, past the self-test, INIT accepted, the plan
+    // typed on the FPL page.
+    void TypePlan(const std::vector<std::string>& idents) {
+        PinRunningEngines(*sim_);  // the generators on line
+        ASSERT_TRUE(Until([] { return FmsPowered == 1; }, 30.0));
+        ASSERT_TRUE(Until(
+            [this] {
+                const std::vector<std::string> lines = CduLines();
+                return !lines.empty() && lines[0].find("INIT 1/1") != std::string::npos;
+            },
+            60.0));
+        ASSERT_NO_FATAL_FAILURE(Cdu("L5 FPL"));
+        for (const std::string& id : idents) {
+            ASSERT_NO_FATAL_FAILURE(Cdu(id + " ENTER"));
+            ASSERT_NO_FATAL_FAILURE(Cdu("ENTER"));  // the first of the matches
+        }
+        ASSERT_EQ(FmsLegCount, idents.size());
+    }
+    // The stand-in's slant distance to a station (nautical miles).
+    double SlantNm(double lat, double lon, double elevation_ft) const {
+        const simhost::AircraftState& a = sim_->model().state();
+        const double k = std::numbers::pi / 180.0;
+        const double arc = std::acos(std::sin(lat * k) * std::sin(a.latitude * k) +
+                                     std::cos(lat * k) * std::cos(a.latitude * k) *
+                                         std::cos((lon - a.longitude) * k));
+        return std::hypot(arc * 3436.0974, (a.altitude_ft - elevation_ft) / 6076.12);
+    }
+
     TempDir tmp_;
     std::filesystem::path aircraft_;
     std::unique_ptr<simhost::Simulator> sim_;
 };
+
+// Minutes of the day of an "HH:MM" text.
+int Minutes(const std::string& hh_mm) {
+    return std::stoi(hh_mm.substr(0, 2)) * 60 + std::stoi(hh_mm.substr(3, 2));
+}
 
 TEST_F(CduNavFlight, DirectToAPlanFixIsFlownAndTheToLegAdvancesThroughTheTurn) {
     ASSERT_NO_FATAL_FAILURE(Airborne());
@@ -239,6 +306,108 @@ TEST_F(CduNavFlight, FmsDistanceAndDeviationStayGoneAfterTheToLegIsDeleted) {
     ASSERT_EQ(FmsPowered, 1);
     ASSERT_EQ(+FmsToLeg.list_kind, 0);
     ExpectNoFmsGuidanceHeld(flying.red);
+}
+
+// VOR1 tuned to XVB (112.20) and its distance held with DME HOLD on the
+// pilot's symbol-generator panel, then flown north away from the station:
+// the held distance shows up to 70 nm; beyond, the navigation display
+// shows no distance and the head-up readout 999 for as long as it is flown
+// there. Over the station the held distance is 0.0 and valid.
+TEST_F(CduNavFlight, AHeldDmeShowsNoDistanceBeyond70Nm) {
+    constexpr double kXvbLat = 45.3;
+    constexpr double kXvbLon = 10.6;
+    ASSERT_NO_FATAL_FAILURE(Airborne(kXvbLat + 20.0 / 60.0, kXvbLon, 0.0));
+    // NAV 1 from 108.00: four whole MHz up, four 50 kHz steps up, XFR.
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(Click("VOR1_Panel", 5));
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(Click("VOR1_Panel", 3));
+    ASSERT_NO_FATAL_FAILURE(Click("VOR1_Panel", 6));
+    Frames(30);
+    ASSERT_EQ(Hsi1().name, "VOR1");
+    ASSERT_EQ(Hsi1().distance.substr(0, 2), "20") << Hsi1().distance;
+    ASSERT_NO_FATAL_FAILURE(Click("VSI1 SEL", 1));  // DME HOLD
+    Frames(30);
+    SourceReadout shown = Hsi1();
+    ASSERT_TRUE(shown.held);
+    ASSERT_EQ(shown.distance.substr(0, 2), "20") << shown.distance;
+
+    // 68.5 nm north of the station, flown on north.
+    const double station_ft = [] {
+        for (int32_t i = 0; i < WaypointDatabaseCount; ++i)
+            if (FieldText(WaypointDatabase[i].ident) == "XVB")
+                return +WaypointDatabase[i].elevation_ft;
+        return -1;
+    }();
+    ASSERT_GE(station_ft, 0);
+    sim_->model().PlaceOnGround(kXvbLat + 68.5 / 60.0, kXvbLon, 300, 0.0);
+    sim_->model().PlaceAirborne(3000, 160);
+    ASSERT_TRUE(Until([this] { return Named("HGS DME readout") >= 69.0; }, 60.0));
+    shown = Hsi1();
+    EXPECT_EQ(shown.distance.substr(0, 2), "69") << shown.distance;
+    EXPECT_TRUE(shown.held);
+    EXPECT_LT(Named("HGS DME readout"), 70.0);
+    ASSERT_TRUE(Until([&] { return SlantNm(kXvbLat, kXvbLon, station_ft) > 70.1; }, 60.0));
+    Frames(30);  // past the next distance step
+    for (int i = 0; i < 80; ++i) {
+        shown = Hsi1();
+        EXPECT_EQ(shown.name, "VOR1");
+        EXPECT_TRUE(shown.held);
+        EXPECT_EQ(shown.distance, "N/A") << "frame " << sim_->frame();
+        EXPECT_EQ(Named("HGS DME readout"), 999.0) << "frame " << sim_->frame();
+        Frames(i % 2 == 0 ? 7 : 8);
+    }
+    EXPECT_GT(SlantNm(kXvbLat, kXvbLon, station_ft), 71.0);
+
+    // On the ground at the station: 0.0, and valid.
+    sim_->model().PlaceOnGround(kXvbLat, kXvbLon, station_ft, 0.0);
+    Frames(60);
+    shown = Hsi1();
+    EXPECT_TRUE(shown.held);
+    EXPECT_EQ(shown.distance, "0.0");
+    EXPECT_LT(Named("HGS DME readout"), 0.05);
+}
+
+// Plan XZVA-XVB-XTC typed on the CDU; the aircraft passes XVB, moved past
+// it on the ground or flown past it until the module sequences. The FPL
+// page gives XZVA the time before XVB of its 31.1 nm leg at the page's
+// speed (the true airspeed, at least 120 kt).
+class CduPlanBehind : public CduNavFlight {
+  protected:
+    // The FPL page's XZVA and XVB lines, XTC being the TO waypoint.
+    void ExpectOriginBeforeXvbByTheFirstLeg() {
+        ASSERT_EQ(FmsToLegIndex, 2);
+        ASSERT_NO_FATAL_FAILURE(Cdu("FPL"));
+        const std::vector<std::string> lines = CduLines();
+        ASSERT_GE(lines.size(), 7u);
+        ASSERT_EQ(lines[2].substr(3, 4), "XZVA") << lines[2];
+        ASSERT_EQ(lines[4].substr(3, 3), "XVB") << lines[4];
+        ASSERT_EQ(lines[6].substr(3, 3), "XTC") << lines[6];
+        const double tas_kt = sim_->model().state().tas_ft_s * 3600.0 / 6076.12;
+        const double leg_minutes = 31.1 / std::max(tas_kt, 120.0) * 60.0;
+        const int earlier =
+            (Minutes(lines[4].substr(11, 5)) - Minutes(lines[2].substr(11, 5)) + 24 * 60) %
+            (24 * 60);
+        EXPECT_NEAR(earlier, leg_minutes, 1.0) << lines[2] << " / " << lines[4];
+    }
+};
+
+TEST_F(CduPlanBehind, MovedPastXvb) {
+    ASSERT_NO_FATAL_FAILURE(TypePlan({"XZVA", "XVB", "XTC"}));
+    ASSERT_EQ(FmsToLegIndex, 1);
+    // 5 nm beyond XVB on the course from XZVA: XVB lies behind.
+    Command("position 45.3482 10.6967 300 55");
+    ASSERT_TRUE(Until([] { return FmsToLegIndex == 2; }, 10.0));
+    ExpectOriginBeforeXvbByTheFirstLeg();
+    // About 15 minutes at 120 kt, on the ground.
+    EXPECT_LT(sim_->model().state().tas_ft_s, 1.0);
+}
+
+TEST_F(CduPlanBehind, FlownPastXvb) {
+    ASSERT_NO_FATAL_FAILURE(TypePlan({"XZVA", "XVB", "XTC"}));
+    // 5 nm before XVB on the course from XZVA, flying it.
+    ASSERT_NO_FATAL_FAILURE(Airborne(45.2518, 10.5033, 55.0));
+    ASSERT_EQ(FmsToLegIndex, 1);
+    ASSERT_TRUE(Until([] { return FmsToLegIndex == 2; }, 120.0));
+    ExpectOriginBeforeXvbByTheFirstLeg();
 }
 
 }  // namespace

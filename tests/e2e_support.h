@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -91,6 +92,13 @@ struct IniEntry {
 };
 // The keys of an INI file in file order.
 std::vector<IniEntry> ReadIniEntries(const std::filesystem::path& file);
+// The keys the settings pass writes into a new file, in file order, with
+// their values (the built-in sound volume 255 among them).
+std::vector<IniEntry> DefaultSettingsFile();
+
+// The f64 of a logged FSUIPC write: its first 8 bytes, as the write
+// record's hexadecimal text shows them in memory order.
+double WrittenDouble(const std::string& hex);
 
 // Attaches the module linked into this process to `sim`, loads the aircraft
 // and starts the flight; a step that fails is a fatal test failure (call it
@@ -106,7 +114,9 @@ void RunCommand(simhost::Simulator& sim, const std::string& command);
 // pilot does on the engine start panel: the selector on its engine, START
 // pressed, then the selector back to off once the start has ended. Returns
 // the frames the start took, or -1 when it did not end within `max_frames`.
-int StartEngineFromPanel(simhost::Simulator& sim, int engine, int max_frames = 30 * 60);
+// `each_frame`, when given, runs after each of its frames.
+int StartEngineFromPanel(simhost::Simulator& sim, int engine, int max_frames = 30 * 60,
+                         const std::function<void()>& each_frame = {});
 
 // Pins the simulator's engine records of both engines as a running engine
 // reports them (high-pressure spool 75 %, propeller 1000 rpm, combustion,

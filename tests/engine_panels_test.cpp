@@ -56,6 +56,19 @@ class EnginePanelsFlight : public testing::Test {
         return out;
     }
 
+    // The frames after `after` on which a starter whine (`gen_spin3.wav`,
+    // either engine) started playing.
+    std::vector<uint64_t> WhinesAfter(uint64_t after) const {
+        std::vector<uint64_t> out;
+        for (const platform::AudioEvent& e : sim_->SoundEvents()) {
+            if (e.frame > after && e.kind == platform::AudioEventKind::Play &&
+                std::string(e.label).ends_with("gen_spin3.wav")) {
+                out.push_back(e.frame);
+            }
+        }
+        return out;
+    }
+
     TempDir tmp_;
     std::filesystem::path aircraft_;
     std::unique_ptr<Simulator> sim_;
@@ -134,6 +147,38 @@ TEST_F(EnginePanelsFlight, StartPanelPicturesFollowTheSwitches) {
     EXPECT_FALSE(ElementShown(first, 2));  // not at 0
     EXPECT_TRUE(ElementShown(first, 15));  // the selector on engine 2
     EXPECT_FALSE(ElementShown(first, 16));
+}
+
+// The starter whine sounds for a start, not for the selector: on
+// batteries with the bus tie closed, the start selector turned to engine 1
+// alone sounds nothing for 5 s; START sounds it, repeated while the
+// engine's NL is at most 35, and never once NL is above that.
+TEST_F(EnginePanelsFlight, StarterWhinesForAStartNotForTheSelectorTurned) {
+    for (int rect : {3, 2, 1, 6}) Click("battery_panel", rect);  // master, main, aux, tie
+    Click("EngineStartPanel", 2);                                // ignition 1 on
+    sim_->model().SetCondition(0, 0.0);                          // start/feather
+    Frames(30);
+
+    Click("EngineStartPanel", 7);  // the selector on engine 1
+    const uint64_t turned = sim_->frame();
+    Frames(5 * 30);
+    EXPECT_EQ(WhinesAfter(turned), std::vector<uint64_t>{});
+
+    Click("EngineStartPanel", 10);  // START
+    const uint64_t started = sim_->frame();
+    // The module's NL after each frame: what that frame's tick played on.
+    std::vector<float> nl;
+    for (int i = 0; i < 40 * 30; ++i) {
+        sim_->RunFrame();
+        nl.push_back(NLValue[0]);
+    }
+    const std::vector<uint64_t> whines = WhinesAfter(started);
+    ASSERT_GE(whines.size(), 2u) << "NL after 5 s: " << nl[150];
+    for (uint64_t f : whines) EXPECT_LE(nl[f - started - 1], 35.0f) << "frame " << f;
+    // Repeated (the sound lasts 1.2 s) until NL nears 35, and the engine has
+    // come up beyond it.
+    EXPECT_GT(nl[whines.back() - started - 1], 30.0f);
+    EXPECT_GT(nl.back(), 35.0f);
 }
 
 }  // namespace

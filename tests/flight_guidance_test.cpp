@@ -32,6 +32,7 @@
 #include "displays/efis_resources.h"
 #include "e2e_support.h"
 #include "electrical_test_support.h"
+#include "instructor_link_support.h"
 #include "instruments/vor_control_heads.h"
 #include "module_state.h"
 #include "zu/platform/ini_file.h"
@@ -462,6 +463,96 @@ TEST_F(FlightGuidanceFlight, PilotDisconnectShowsApDisengInSilenceTheJoystickBut
     const std::vector<std::string> sounds = AutopilotSounds(button);
     EXPECT_TRUE(Holds(sounds, "electrics_init_sound.wav play 0"));
     EXPECT_TRUE(Holds(sounds, "ap_disc_long.wav play 1"));
+}
+
+// The yoke's AP-disconnect button keeps working when the simulator
+// reloads the panel, once or many times in one flight: every install
+// claims its two button slots in the simulator's table again.
+TEST_F(FlightGuidanceFlight, TheYokesDisconnectButtonWorksAfterReloads) {
+    ASSERT_NO_FATAL_FAILURE(Airborne(3000, 160));
+    int reloads = 0;
+    for (int wanted : {1, 31}) {
+        while (reloads < wanted) {
+            sim_->Reload();
+            ++reloads;
+            Seconds(1);  // the link, the sound set and the buttons again
+        }
+        std::string error;
+        ASSERT_TRUE(sim_->Click(*sim_->FindGauge("Autopilot"), 1, false, &error)) << error;
+        ASSERT_TRUE(Until([] { return FGC_comp_AP1_engaged == 1; }, 1.0)) << reloads;
+        Seconds(1);
+        ASSERT_NO_FATAL_FAILURE(Command("button disconnect on"));
+        Frames(10);
+        ASSERT_NO_FATAL_FAILURE(Command("button disconnect off"));
+        EXPECT_EQ(FGC_comp_AP1_engaged, 0) << "after " << reloads << " reloads";
+        EXPECT_STREQ(FgcMessageLines[kMsgSide1Upper], "AP DISENG") << reloads;
+        Seconds(3);  // the alert gone
+    }
+}
+
+// The module hosting the instructor link on a free port, with a peer of
+// its own that sends what the instructor panel never does (BulkSet rows).
+class FlightGuidanceOverTheLink : public FlightGuidanceFlight {
+  protected:
+    void SetUp() override {
+        FlightGuidanceFlight::SetUp();
+        NetServerPort = FreeTcpPort();  // before the first frame starts the server
+    }
+    void TearDown() override {
+        FlightGuidanceFlight::TearDown();
+        peer_.Close();
+        NetServerPort = 2660;
+    }
+    // Sends the rows as a remote source does, one BulkSet a frame, `times`
+    // over (the module applies them from the sixth on).
+    void SendBulk(std::initializer_list<InstructorItem> rows, int times) {
+        InstructorMessage m = LinkRequest(kInstructorBulkSet, kInstructorGroupBulk);
+        m.value_count = static_cast<uint16_t>(rows.size());
+        std::copy(rows.begin(), rows.end(), m.items);
+        for (int i = 0; i < times; ++i) {
+            const uint32_t total = ReceivedMessages() + 1;
+            ASSERT_EQ(peer_.Send(m), platform::kSessionOk);
+            ASSERT_NO_FATAL_FAILURE(DeliverMessages(*sim_, total));
+            sim_->RunFrame();  // the host pass takes it
+        }
+    }
+    // The vertical mode the pilot's attitude display shows ("PITCH", "GA",
+    // ...), blanks trimmed; empty when it shows none of these.
+    std::string VerticalModeShown() const {
+        for (const platform::DrawTextEntry& t : sim_->FindGauge("VSI1")->surfaces.front()->texts) {
+            std::string text = t.text;
+            text.erase(0, text.find_first_not_of(' '));
+            text.erase(text.find_last_not_of(' ') + 1);
+            if (text == "PITCH" || text == "GA") return text;
+        }
+        return "";
+    }
+
+    LinkClient peer_;
+};
+
+// A go-around set through bulk row 12 (the flag at 255) counts as set: in
+// pitch hold (the vertical mode at 0, which keeps the flag), once the
+// remote source's burst is over the pilot's attitude display shows "GA",
+// as for the module's own go-around, not "PITCH", and goes on showing it.
+TEST_F(FlightGuidanceOverTheLink, AGoAroundFromBulkRow12ShowsGa) {
+    ASSERT_NO_FATAL_FAILURE(Airborne(3000, 160));
+    ASSERT_EQ(NetworkServerStarted, 1);
+    ASSERT_EQ(peer_.Connect(static_cast<uint16_t>(NetServerPort)), platform::kSessionOk);
+    ASSERT_NO_FATAL_FAILURE(Command("click Autopilot 1"));  // AP: pitch hold
+    Frames(4);
+    ASSERT_EQ(FGC_comp_AP1_vertical_mode, kVertPitch);
+    ASSERT_EQ(VerticalModeShown(), "PITCH");
+
+    // Six updates: applied, and too few to move the aircraft.
+    ASSERT_NO_FATAL_FAILURE(SendBulk({{12.0f, 200000.0f}}, 6));
+    ASSERT_TRUE(Until([] { return RemoteDisplayCountdown.load() == 0; }, 20.0));
+    Seconds(1);  // the simulator runs again, and so does the guidance
+    for (int i = 0; i < 3 * 30; ++i) {
+        sim_->RunFrame();
+        ASSERT_EQ(VerticalModeShown(), "GA") << "frame " << i;
+    }
+    EXPECT_EQ(FGC_comp_AP1_vertical_mode, kVertPitch);
 }
 
 // Both NAV receivers on and tuned to `mhz`, the side-1 course set.

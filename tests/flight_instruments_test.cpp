@@ -3,6 +3,8 @@
 // pilot's switches and checks what the systems make of the stand-in's values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -158,25 +160,30 @@ TEST_F(FlightInstrumentsFlight, UnpoweredReceiversKeepTheirFrequencies) {
     }
 }
 
-// The altitude alert sounds where the altimeters stand. The pilots'
-// altimeters here are the touch gauges (neither keeps the other side
-// current), so with both essential buses failed from the instructor link
-// their pointers stand still while the aircraft climbs; the alert, 1000 ft
-// from the selected altitude, waits for them.
-class AltitudeAlertFlight : public testing::Test {
+// The pilots' altimeters with both essential buses failed from the
+// instructor link, on two panels: the touch pair alone (neither keeps the
+// other side current), and the sample aircraft's own panel, whose plain
+// `Altimeter1`/`Altimeter2` keep the other side current while powered (and
+// which holds the touch pair and the standby altimeter too). Either way the
+// pilots' pointers and drums stand still while the aircraft climbs, and the
+// altitude alert, 1000 ft from the selected altitude, waits for them.
+class AltitudeAlertFlight : public testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         RestoreLoadedModuleState();
         NetServerPort = FreeTcpPort();
         aircraft_ = CopySampleAircraft(tmp_.path());
-        WriteFile(tmp_.path() / "panel.cfg",
-                  "[Window00]\n"
-                  "gauge00=ZeveridUvo!maingauge, 0, 0, 25\n"
-                  "gauge01=ZeveridUvo!Altimeter1_touch, 25, 0, 124\n"
-                  "gauge02=ZeveridUvo!Altimeter2_touch, 149, 0, 124\n");
         SimulatorConfig cfg;
         cfg.aircraft_dir = aircraft_;
-        cfg.panel_file = tmp_.path() / "panel.cfg";
+        if (Touch()) {
+            WriteFile(tmp_.path() / "panel.cfg",
+                      "[Window00]\n"
+                      "gauge00=ZeveridUvo!maingauge, 0, 0, 25\n"
+                      "gauge01=ZeveridUvo!Altimeter1_touch, 25, 0, 124\n"
+                      "gauge02=ZeveridUvo!Altimeter2_touch, 149, 0, 124\n"
+                      "gauge03=ZeveridUvo!Stby Altimeter, 273, 0, 124\n");
+            cfg.panel_file = tmp_.path() / "panel.cfg";
+        }
         sim_ = std::make_unique<Simulator>(cfg);
         ASSERT_NO_FATAL_FAILURE(StartLinkedModule(*sim_));
         ElectricsEnginesRunning();
@@ -186,10 +193,18 @@ class AltitudeAlertFlight : public testing::Test {
         RestoreLoadedModuleState();
         NetServerPort = 2660;
     }
+    static bool Touch() { return std::string(GetParam()) == "_touch"; }
+    // "Altimeter1" or "Altimeter1_touch", as the panel holds them.
+    static std::string Pilots(int side) { return "Altimeter" + std::to_string(side) + GetParam(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) sim_->RunFrame();
     }
     void Command(const std::string& command) { RunCommand(*sim_, command); }
+    void FailEssentialBuses(bool failed) {
+        const std::string state = failed ? " 255" : " 0";
+        ASSERT_NO_FATAL_FAILURE(Command("instructor 5 0" + state));  // left essential bus
+        ASSERT_NO_FATAL_FAILURE(Command("instructor 5 1" + state));  // right essential bus
+    }
     // Frames the altitude alert started playing on, from frame `from` on.
     std::vector<uint64_t> AlertsSince(uint64_t from) const {
         std::vector<uint64_t> frames;
@@ -201,38 +216,47 @@ class AltitudeAlertFlight : public testing::Test {
         }
         return frames;
     }
-    double Pointer(const char* gauge) const {
-        const nlohmann::json state = nlohmann::json::parse(simhost::BuildStateJson(*sim_, nullptr));
-        for (const auto& g : state["gauges"]) {
-            if (g["name"] != gauge) continue;
-            for (const auto& e : g["elements"]) {
-                if (e["type"] == "needle" && !e["hidden"].get<bool>()) return e["angle"];
-            }
-        }
-        ADD_FAILURE() << "no pointer on " << gauge;
-        return 0.0;
+    // What an altimeter shows: its pointer (element 16) and its altitude
+    // drums (elements 2 to 6).
+    std::vector<double> Face(const std::string& gauge) const {
+        const simhost::GaugeInstance* g = sim_->FindGauge(gauge);
+        EXPECT_NE(g, nullptr) << gauge;
+        if (g == nullptr) return {};
+        std::vector<double> face = {g->elements.at(16).value};
+        for (int k = 2; k <= 6; ++k) face.push_back(g->elements.at(k).y);
+        return face;
     }
+    double Pointer(const std::string& gauge) const { return Face(gauge).at(0); }
 
     TempDir tmp_;
     std::filesystem::path aircraft_;
     std::unique_ptr<Simulator> sim_;
 };
 
-TEST_F(AltitudeAlertFlight, TheAlertWaitsForAltimetersFrozenWithoutPower) {
+// The pointer angle of an altitude, as the dial's scale has it: one turn
+// per 1000 ft, 0 ft at -90 degrees.
+double PointerAt(double feet) {
+    return std::fmod(feet * 0.36, 360.0) - 90.0;
+}
+double AngleApart(double a, double b) {
+    const double d = std::fmod(std::fabs(a - b), 360.0);
+    return std::min(d, 360.0 - d);
+}
+
+TEST_P(AltitudeAlertFlight, TheAlertWaitsForAltimetersFrozenWithoutPower) {
     Frames(10);
     sim_->model().PlaceAirborne(3000, 160);
     AIRDATA_comp_selected_alt = 5000;
     Frames(300);  // the altimeters have wound up to 3000 ft
     ASSERT_NEAR(AltimeterShownAltitude1, 3000, 100);
     ASSERT_NEAR(AltimeterShownAltitude2, 3000, 100);
-    ASSERT_NO_FATAL_FAILURE(Command("instructor 5 0 255"));  // left essential bus
-    ASSERT_NO_FATAL_FAILURE(Command("instructor 5 1 255"));  // right essential bus
+    ASSERT_NO_FATAL_FAILURE(FailEssentialBuses(true));
     Frames(10);
     ASSERT_EQ(BusPowered.get(kPoweredLeftEssential), 0);
     ASSERT_EQ(BusPowered.get(kPoweredRightEssential), 0);
     ASSERT_NE(BusPowered.get(kPoweredLeftMainDc), 0);  // the alert's own power
-    const double pointer1 = Pointer("Altimeter1_touch");
-    const double pointer2 = Pointer("Altimeter2_touch");
+    const double pointer1 = Pointer(Pilots(1));
+    const double pointer2 = Pointer(Pilots(2));
 
     // 4000 ft, 1000 below the selected altitude: the altimeters still show
     // 3000, and for the next 10 s no alert sounds.
@@ -240,19 +264,63 @@ TEST_F(AltitudeAlertFlight, TheAlertWaitsForAltimetersFrozenWithoutPower) {
     const uint64_t climbed = sim_->frame();
     Frames(10 * 30);
     EXPECT_EQ(AlertsSince(climbed), std::vector<uint64_t>{});
-    EXPECT_EQ(Pointer("Altimeter1_touch"), pointer1);
-    EXPECT_EQ(Pointer("Altimeter2_touch"), pointer2);
+    EXPECT_EQ(Pointer(Pilots(1)), pointer1);
+    EXPECT_EQ(Pointer(Pilots(2)), pointer2);
 
     // Power back (at 4000 ft again): the altimeters wind up 25 ft a frame
     // and, as they reach 4000 ft, the alert sounds.
     sim_->model().PlaceAirborne(4000, 160);
-    ASSERT_NO_FATAL_FAILURE(Command("instructor 5 0 0"));
-    ASSERT_NO_FATAL_FAILURE(Command("instructor 5 1 0"));
+    ASSERT_NO_FATAL_FAILURE(FailEssentialBuses(false));
     const uint64_t restored = sim_->frame();
     Frames(5 * 30);
     EXPECT_FALSE(AlertsSince(restored).empty());
     EXPECT_NEAR(AltimeterShownAltitude1, 4000, 100);
 }
+
+// In a climb at full power, both essential buses failed: for 8 s neither
+// pilot's altimeter moves its pointer or a drum, while the standby
+// altimeter (no power input) keeps turning; with the buses back both
+// pilots' pointers follow the climb again.
+TEST_P(AltitudeAlertFlight, PilotsAltimetersHoldInAClimbWithoutEssentialPower) {
+    simhost::AircraftModel& model = sim_->model();
+    Frames(10);
+    model.PlaceAirborne(3000, 160);
+    Frames(150);
+    model.SetThrottleLever(-1, 1.0);
+    model.SetElevator(0.3);
+    Frames(60);
+    ASSERT_NO_FATAL_FAILURE(FailEssentialBuses(true));
+    Frames(10);
+    ASSERT_EQ(BusPowered.get(kPoweredLeftEssential), 0);
+    ASSERT_EQ(BusPowered.get(kPoweredRightEssential), 0);
+
+    const std::vector<double> face1 = Face(Pilots(1));
+    const std::vector<double> face2 = Face(Pilots(2));
+    const double standby = Pointer("Stby Altimeter");
+    const double altitude = model.state().altitude_ft;
+    for (int frame = 1; frame <= 8 * 30; ++frame) {
+        sim_->RunFrame();
+        ASSERT_EQ(Face(Pilots(1)), face1) << "frame " << frame;
+        ASSERT_EQ(Face(Pilots(2)), face2) << "frame " << frame;
+    }
+    ASSERT_GT(model.state().altitude_ft, altitude + 100.0);  // a climb
+    EXPECT_GT(AngleApart(Pointer("Stby Altimeter"), standby), 30.0);
+
+    ASSERT_NO_FATAL_FAILURE(FailEssentialBuses(false));
+    Frames(2 * 30);
+    // Standard pressure: the baro altitude is the aircraft's altitude.
+    const double feet = model.state().altitude_ft;
+    for (int side : {1, 2}) {
+        EXPECT_LT(AngleApart(Pointer(Pilots(side)), PointerAt(feet)), 5.0)
+            << Pilots(side) << " at " << feet << " ft";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PilotsAltimeters, AltitudeAlertFlight, testing::Values("", "_touch"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param).empty() ? "PlainPairOnTheSamplePanel"
+                                                                     : "TouchPair";
+                         });
 
 }  // namespace
 }  // namespace zu::e2e

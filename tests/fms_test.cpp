@@ -238,9 +238,10 @@ TEST_F(FmsEndToEnd, DatabaseVariationsAreWrittenOnce) {
 }
 
 // A magnetic model that is missing, or damaged so that it cannot give true
-// values, gives every variation 0.0, the procedure legs' too, and leaves
-// the copy an earlier flight completed byte for byte; a load problem of the
-// copy says why it was not written.
+// values (one coefficient that is no number among them), gives every
+// variation 0.0, the procedure legs' too, and leaves the copy an earlier
+// flight completed byte for byte, or absent; a load problem of the copy
+// says why it was not written, and the model's own names its damage.
 TEST_F(FmsEndToEnd, AMissingOrDamagedModelLeavesTheCompletedCopyAlone) {
     const auto fms = aircraft_ / "FMS";
     const auto model = fms / "Fmsmgv.dat";
@@ -253,15 +254,26 @@ TEST_F(FmsEndToEnd, AMissingOrDamagedModelLeavesTheCompletedCopyAlone) {
     sim_.reset();
     const size_t degree7 = sample.find("\n  7  3 ");
     ASSERT_NE(degree7, std::string::npos);
+    // Line 4's g(2,0), or its h or its yearly change of h.
+    auto line4 = [&sample](const char* from, const char* to) {
+        const size_t at = sample.find(from, sample.find("\n  2  0 "));
+        return sample.substr(0, at) + to + sample.substr(at + std::strlen(from));
+    };
     const std::pair<std::string, std::string> models[] = {
         {"garbage", "\x1b\xff not a coefficient file\x07\n1 2 3\n"},
         {"empty", ""},
         {"cut inside degree 7", sample.substr(0, degree7 + 1)},
         {"missing", ""},
         {"named pipe", ""},
+        {"g coefficient nan", line4("-2556.6", "nan")},
+        {"h coefficient inf", line4("   0.0 ", "   inf ")},
+        {"dh coefficient inf", line4("-11.6        0.0", "-11.6        1e39")},
+        {"absent copy", line4("-2556.6", "nan")},
     };
     for (const auto& [kind, text] : models) {
         SCOPED_TRACE(kind);
+        const bool coefficient = kind.find("coefficient") != std::string::npos;
+        if (kind == "absent copy") std::filesystem::remove(copy);
         std::filesystem::remove(model);
         if (kind == "named pipe") {
             ASSERT_EQ(::mkfifo(model.c_str(), 0644), 0);
@@ -270,12 +282,25 @@ TEST_F(FmsEndToEnd, AMissingOrDamagedModelLeavesTheCompletedCopyAlone) {
         }
         RestoreLoadedModuleState();
         ASSERT_NO_FATAL_FAILURE(Start());
-        EXPECT_TRUE(ReadBytes(copy) == good) << "the completed copy was rewritten";
+        if (kind == "absent copy") {
+            EXPECT_FALSE(std::filesystem::exists(copy));
+        } else {
+            EXPECT_TRUE(ReadBytes(copy) == good) << "the completed copy was rewritten";
+        }
         int told = 0;
-        for (const platform::LoadProblem& p : platform::LoadProblems())
+        bool damage_named = false;
+        for (const platform::LoadProblem& p : platform::LoadProblems()) {
             told += p.file == copy.string() &&
-                    p.what.find("the magnetic variations were not computed") != std::string::npos;
+                    p.what.find(
+                        "the magnetic variations were not computed: the magnetic model "
+                        "\"Fmsmgv.dat\"") != std::string::npos;
+            damage_named |= p.file == model.string() &&
+                            p.what == "damaged: line 4 (degree 2 order 0): the " +
+                                          (kind == "absent copy" ? "g coefficient nan" : kind) +
+                                          " is not finite";
+        }
         EXPECT_EQ(told, 1);
+        EXPECT_EQ(damage_named, coefficient || kind == "absent copy");
         ASSERT_GT(WaypointDatabaseCount, 10);
         for (int32_t i = 0; i < WaypointDatabaseCount; ++i)
             ASSERT_EQ(+WaypointDatabase[i].variation, 0.0) << i;
@@ -290,6 +315,62 @@ TEST_F(FmsEndToEnd, AMissingOrDamagedModelLeavesTheCompletedCopyAlone) {
         sim_->Stop();
         sim_.reset();
     }
+}
+
+// A number that is no number in the database: a waypoint's variation in
+// "Fmswpt.dat", and in "Fmstrm.dat" the defining distance of a leg off the
+// route flown (V04's hold at XVB, an approach to LIPX). Each is named with
+// its file, record and field and reads as 0.0; the completed copy stays as
+// it was; the route's arrival to LIPO reads as before.
+TEST_F(FmsEndToEnd, ANumberThatIsNoNumberInTheDatabaseIsNamedAndReadAsZero) {
+    const auto fms = aircraft_ / "FMS";
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string good = ReadBytes(fms / "Fmswpt2.dat");
+    ASSERT_FALSE(good.empty());
+    sim_->Stop();
+    sim_.reset();
+
+    std::vector<WaypointRecord> wpts = Records(fms / "Fmswpt.dat");
+    size_t xtc = 0;
+    while (xtc < wpts.size() && FieldText(wpts[xtc].ident) != "XTC") ++xtc;
+    ASSERT_LT(xtc, wpts.size());
+    wpts[xtc].variation = std::nan("");
+    WriteFile(fms / "Fmswpt.dat", std::string(reinterpret_cast<const char*>(wpts.data()),
+                                              wpts.size() * sizeof(WaypointRecord)));
+    std::string trm = ReadBytes(fms / "Fmstrm.dat");
+    std::vector<LegRecord> legs(trm.size() / sizeof(LegRecord));
+    std::memcpy(legs.data(), trm.data(), trm.size());
+    size_t hold = 0;
+    while (hold < legs.size() && !(FieldText(legs[hold].procedure) == "V04" &&
+                                   FieldText(legs[hold].path_terminator) == "HF"))
+        ++hold;
+    ASSERT_LT(hold, legs.size());
+    legs[hold].defining_distance_nm = std::nan("");
+    WriteFile(fms / "Fmstrm.dat", std::string(reinterpret_cast<const char*>(legs.data()),
+                                              legs.size() * sizeof(LegRecord)));
+
+    RestoreLoadedModuleState();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(PowerFms(true));
+    ASSERT_NO_FATAL_FAILURE(Append("XFODA"));
+    char dest[8] = "LIPO", star[8] = "XFO1A", atr[8] = "XFODA", app[8] = "I14", aptr[8] = "XLIFA";
+    InsertArrival(&FlightPlan, dest, star, atr, app, aptr);
+    EXPECT_EQ(FmsLegCount, 11u);
+    EXPECT_TRUE(ReadBytes(fms / "Fmswpt2.dat") == good) << "the completed copy was rewritten";
+    std::map<std::string, std::string> told;
+    for (const platform::LoadProblem& p : platform::LoadProblems())
+        told[std::filesystem::path(p.file).filename().string()] = p.what;
+    char what[160];
+    std::snprintf(
+        what, sizeof what,
+        "damaged: record %zu (from byte %zu): the variation nan is not finite; read as 0.0", xtc,
+        xtc * sizeof(WaypointRecord));
+    EXPECT_EQ(told["Fmswpt.dat"], what);
+    std::snprintf(
+        what, sizeof what,
+        "damaged: record %zu (from byte %zu): the defining distance nan is not finite; read as 0.0",
+        hold, hold * sizeof(LegRecord));
+    EXPECT_EQ(told["Fmstrm.dat"], what);
 }
 
 TEST_F(FmsEndToEnd, SampleRouteSequencesAndGuides) {

@@ -207,37 +207,6 @@ const TableEntry kGaugeTable[] = {
     {"CALLSIGN_gauge", 61},
 };
 
-// The keys the settings pass writes into a new file, in file order.
-std::vector<IniEntry> DefaultSettingsFile() {
-    std::vector<IniEntry> e;
-    auto main = [&](const char* key, const char* value) { e.push_back({"Dirarov", key, value}); };
-    main("STAMP", "15");
-    main("EPIC", "0");
-    main("EPIC_OUTPUT_SLOWDOWN", "0");
-    main("SOUND_VOLUME", "255");
-    main("SOUND_SPLIT_PLS", "0");
-    main("VSI_HALF_SLOW", "0");
-    main("HSI_HALF_SLOW", "0");
-    main("FSUIPC_CALIBR_DISABLE", "1");
-    main("SURROUND_SOUND", "0");
-    main("BRAKES_FAILURE_ENABLED", "1");
-    main("AP_TCS_JOYSTICK_NUMBER", "0");
-    main("AP_TCS_BUTTON_NUMBER", "0");
-    main("AP_DISC_JOYSTICK_NUMBER", "0");
-    main("AP_DISC_BUTTON_NUMBER", "0");
-    main("NETWORK_SERVER", "1");
-    main("SPLIT_PLS_SYNC_FACTOR", "2048");
-    const char* in[8] = {"-4096", "0", "128", "2000", "14157", "14157", "14157", "14157"};
-    const char* out[8] = {"128", "3000", "3010", "3020", "24000", "24000", "24000", "24000"};
-    for (const char* section : {"ThrottlesGnd", "ThrottlesAir"}) {
-        for (int i = 0; i < 8; ++i) {
-            e.push_back({section, "FS_TO_INTERNAL__IN_" + std::to_string(i), in[i]});
-            e.push_back({section, "FS_TO_INTERNAL__OUT_" + std::to_string(i), out[i]});
-        }
-    }
-    return e;
-}
-
 // The entries of `section` in file order.
 std::vector<IniEntry> Section(const std::vector<IniEntry>& all, const std::string& section) {
     std::vector<IniEntry> out;

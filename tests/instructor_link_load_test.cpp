@@ -655,6 +655,61 @@ TEST_F(InstructorLinkBounds, PollingPanelsOfTheNewcomersOwnAddressKeepTheirPlace
     newcomer.Close();
 }
 
+// Every place held from the panel's own address, 127.0.0.1, by peers that
+// each send, every 25 s, a message the module never answers: one byte
+// (too short to be a message), or four bytes of a kind it does not know.
+// Such messages are signs of life, not requests: Rizezo from that address,
+// trying every 2 s, takes the place of the peer left unanswered longest
+// once that is 30 s, and is answered within 45 s of the last peer's
+// connect. (Counted as requests, the bytes kept it out for good.)
+TEST_F(InstructorLinkBounds, PeersWhoseMessagesGetNoAnswerGiveWayToAPanelOfTheirAddress) {
+    StartFlight();  // silent-peer time 30 s, share 16
+    const uint8_t unknown_kind[4] = {0x7F, 1, 0, 0};
+    const uint8_t one_byte[1] = {1};
+    uint64_t closed_over_share = 0;
+    for (const auto& [what, size] : {std::pair<const uint8_t*, uint32_t>{one_byte, 1},
+                                     std::pair<const uint8_t*, uint32_t>{unknown_kind, 4}}) {
+        SCOPED_TRACE(std::to_string(size) + "-byte messages");
+        std::vector<std::unique_ptr<RawPeer>> peers;
+        for (int i = 0; i < 64; ++i) {
+            peers.push_back(std::make_unique<RawPeer>(Port()));
+            ASSERT_TRUE(peers.back()->Handshake());
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Link().peers.size() == 64; }));
+        uint64_t sent = 0;  // by each peer
+        int answered_at_s = -1;
+        for (int at_s = 0; at_s <= 60 && answered_at_s < 0; at_s += 2) {
+            if (at_s >= static_cast<int>(sent) * 25) {
+                const uint32_t total = Received() + (size >= 4 ? 64 : 0);
+                for (auto& peer : peers) ASSERT_TRUE(peer->Frame(what, size));
+                ++sent;
+                // Every one taken in (and the module's share of them decoded)
+                // before the clock moves on.
+                ASSERT_TRUE(WaitUntil([&] {
+                    const platform::SessionHostStats link = Link();
+                    return std::all_of(link.peers.begin(), link.peers.end(),
+                                       [&](const platform::SessionPeerStats& p) {
+                                           return p.frames_received == sent;
+                                       });
+                }));
+                ASSERT_NO_FATAL_FAILURE(Deliver(total));
+            }
+            LinkClient rizezo;
+            if (rizezo.Connect(Port()) == platform::kSessionOk) {
+                ExpectAnswered(rizezo);
+                answered_at_s = at_s;
+                rizezo.Close();
+            }
+            ASSERT_NO_FATAL_FAILURE(Advance(std::chrono::seconds(2)));
+        }
+        EXPECT_GE(answered_at_s, 30);
+        EXPECT_LE(answered_at_s, 45);
+        EXPECT_EQ(Link().closed_over_share, ++closed_over_share);
+        peers.clear();
+        ASSERT_TRUE(WaitConnections(0));
+    }
+}
+
 TEST_F(InstructorLinkBounds, SilentConnectionsAreClosedAfterTheHandshakeTime) {
     StartFlight();  // the module's handshake time, 10 s
     LinkClient good;

@@ -125,6 +125,32 @@ class LinkClient {
     size_t count_ = 0, acks_ = 0, bad_sizes_ = 0;
 };
 
+// Messages the module has received so far, as it counts them on receipt.
+inline uint32_t ReceivedMessages() {
+    return InstructorReceiveHead.load(std::memory_order_acquire);
+}
+
+// Waits (bounded) until the module holds `total` received messages, then
+// drives `sim`'s frames until the tick has decoded all of them.
+inline void DeliverMessages(simhost::Simulator& sim, uint32_t total) {
+    const auto deadline = std::chrono::steady_clock::now() + kLinkBound;
+    while (static_cast<int32_t>(ReceivedMessages() - total) < 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();  // the network thread is copying it in
+    }
+    ASSERT_EQ(ReceivedMessages(), total);
+    for (int i = 0; i < 100; ++i) {
+        if (InstructorReceiveTail.load(std::memory_order_acquire) == total &&
+            NetworkReceiveFlag.load(std::memory_order_acquire) == 0) {
+            return;
+        }
+        sim.RunFrame();
+    }
+    FAIL() << "the tick did not take the messages: received " << ReceivedMessages() << ", taken "
+           << InstructorReceiveTail.load() << ", flag " << int(NetworkReceiveFlag.load())
+           << ", ticks " << sim.ticks();
+}
+
 // The module in the simulator stand-in, hosting the link on a free port.
 class LinkFlight : public testing::Test {
   protected:
@@ -160,28 +186,11 @@ class LinkFlight : public testing::Test {
     uint16_t Port() const { return static_cast<uint16_t>(NetServerPort); }
 
     // Sent messages so far, as the module counts them on receipt.
-    static uint32_t Received() { return InstructorReceiveHead.load(std::memory_order_acquire); }
+    static uint32_t Received() { return ReceivedMessages(); }
 
     // Waits (bounded) until the module holds `total` received messages,
     // then drives frames until the tick has decoded all of them.
-    void Deliver(uint32_t total) {
-        const auto deadline = std::chrono::steady_clock::now() + kLinkBound;
-        while (static_cast<int32_t>(Received() - total) < 0 &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();  // the network thread is copying it in
-        }
-        ASSERT_EQ(Received(), total);
-        for (int i = 0; i < 100; ++i) {
-            if (InstructorReceiveTail.load(std::memory_order_acquire) == total &&
-                NetworkReceiveFlag.load(std::memory_order_acquire) == 0) {
-                return;
-            }
-            sim_->RunFrame();
-        }
-        FAIL() << "the tick did not take the messages: received " << Received() << ", taken "
-               << InstructorReceiveTail.load() << ", flag " << int(NetworkReceiveFlag.load())
-               << ", ticks " << sim_->ticks();
-    }
+    void Deliver(uint32_t total) { DeliverMessages(*sim_, total); }
 
     // Sends one message and returns the client's next reply.
     InstructorMessage Exchange(LinkClient& c, const InstructorMessage& m) {

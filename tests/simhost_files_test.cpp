@@ -321,5 +321,60 @@ TEST(SimhostFiles, AThrottleKeyThatIsNoFiniteNumberKeepsTheBuiltInTableAndIsName
     }
 }
 
+// A throttle table that falls, or whose outputs leave the power lever's
+// positions 128..24000, as a user's edit may leave it: the engines keep the
+// built-in mapping, and the table is named once. An output of 0, -1 or
+// -3e38 in the air table used to fly both engines in full reverse (109 kt
+// where the flight flies 187), 3e38 gave full power, and a current file
+// missing one output read it as 0. A lever step (`Throttles_delta`) outside
+// 0..16383 keeps its default: 2147483647 used to leave the throttles at
+// idle.
+TEST(SimhostFiles, AThrottleTableThatCannotMapTheLeversKeepsTheBuiltInOneAndIsNamed) {
+    const auto settings = [](int key, const std::string& text) {
+        return SettingsWithThrottleKeys("ThrottlesAir",
+                                        [&](int j) { return j == key ? text : std::string(); });
+    };
+    const FlightEnd built_in = FlyFullCockpit(settings(-1, ""));
+    ASSERT_GT(built_in.airspeed_kt, 150.0);
+    EXPECT_TRUE(built_in.problems.empty()) << built_in.problems;
+
+    struct Case {
+        std::string settings;
+        std::string named;  // how the problem begins
+    };
+    std::vector<Case> cases;
+    // OUT_4 is key 9 in file order, IN_4 key 8.
+    for (const char* out : {"0", "-1", "-3e38", "3e38", "24001"}) {
+        cases.push_back({settings(9, out), std::string("[ThrottlesAir] FS_TO_INTERNAL__OUT_4=") +
+                                               (out == std::string("-3e38")  ? "-3e+38"
+                                                : out == std::string("3e38") ? "3e+38"
+                                                                             : out) +
+                                               ": outside"});
+    }
+    cases.push_back({settings(9, "3015"), "[ThrottlesAir] FS_TO_INTERNAL__OUT_4=3015: below"});
+    cases.push_back({settings(8, "1000"), "[ThrottlesAir] FS_TO_INTERNAL__IN_4=1000: below"});
+    std::string missing = settings(-1, "");
+    const std::string out_4 = "FS_TO_INTERNAL__OUT_4=24000\n";
+    missing.erase(missing.rfind(out_4), out_4.size());  // the air table's
+    cases.push_back({missing, "[ThrottlesAir] FS_TO_INTERNAL__OUT_4 (missing, read as 0)"});
+    for (const char* delta : {"2147483647", "-3"}) {
+        cases.push_back({settings(-1, "") + "[Throttles]\nThrottles_delta=" + delta + "\n",
+                         std::string("[Throttles] Throttles_delta=") + delta +
+                             ": outside 0..16383; the default 12 is kept"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        const FlightEnd end = FlyFullCockpit(c.settings);
+        EXPECT_NEAR(end.airspeed_kt, built_in.airspeed_kt, 1.0);
+        for (int e = 0; e < 2; ++e) EXPECT_NEAR(end.throttle[e], built_in.throttle[e], 1.0);
+        EXPECT_EQ(end.problems.size(), 1u) << end.problems;
+        if (end.problems.empty()) continue;
+        const std::string what = end.problems[0].at("what");
+        EXPECT_EQ(what.rfind(c.named, 0), 0u) << what;
+        EXPECT_EQ(end.problems[0].at("count"), 1);
+        EXPECT_EQ(LinesWith(end.err, c.named), 1u) << end.err;
+    }
+}
+
 }  // namespace
 }  // namespace zu::e2e

@@ -19,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -93,7 +94,7 @@ class Background {
             return n >= times;
         };
         while (!seen()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (out_ < 0 || std::chrono::steady_clock::now() > deadline) return false;
             pollfd p{out_, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0) continue;
             char buffer[4096];
@@ -104,6 +105,20 @@ class Background {
         return true;
     }
     void Signal(int signal) { ::kill(pid_, signal); }
+    // Closes the reading end of the output, as a terminal that went away:
+    // the program's writes to it fail from now on.
+    void CloseOutput() {
+        if (out_ >= 0) ::close(out_);
+        out_ = -1;
+    }
+    // Whether the program has ended by now (does not wait).
+    bool Ended() {
+        int status = 0;
+        if (code_ == kRunning && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        }
+        return code_ != kRunning;
+    }
     // The exit code once the program has ended (bounded: -1 when it has not,
     // -2 when it did not exit by itself).
     int Wait() {
@@ -233,28 +248,32 @@ bool WaitForAFreshSave(const fs::path& file, size_t at_least) {
     return fresh;
 }
 
-// A stop right after a save waits for the module to write its cockpit state
-// into the flight file (ten groups, one per 64 ms tick, once it has read the
-// save counter): the file it replaced held the cockpit, and so must it. The
-// sample cockpit saves 61 keys; the signal comes 0, 0.1, 0.3 and 0.6 s after
-// the second save's file is renamed into place, on the real clock.
-TEST(SimhostStop, AStopRightAfterASaveLeavesTheWholeCockpitInTheFile) {
-    constexpr size_t kCockpitKeys = 61;
-    struct Run {
-        std::chrono::milliseconds delay{0};
-        bool fresh = false;
-        int code = 0;
-        size_t keys = 0;
-        uint64_t finish_frames = 0;
-        std::string output;
-    };
-    std::vector<Run> runs(4);
-    for (size_t i = 0; i < runs.size(); ++i) {
-        runs[i].delay = std::vector<std::chrono::milliseconds>{0ms, 100ms, 300ms, 600ms}[i];
-    }
+// A flight stopped by `signal` `delay` after its second save's file is
+// renamed into place, on the real clock; with `hang_up` its terminal (the
+// pipe of its standard output and error) is closed first.
+struct StopAfterSave {
+    std::chrono::milliseconds delay{0};
+    bool fresh = false;
+    int code = 0;
+    size_t keys = 0;
+    bool state_valid = false;
+    uint64_t finish_frames = 0;
+    std::string log;
+    std::string output;
+};
+
+// The sample cockpit saves 61 keys.
+constexpr size_t kCockpitKeys = 61;
+
+// Runs one flight per delay, side by side.
+std::vector<StopAfterSave> StopsAfterASave(int signal,
+                                           std::vector<std::chrono::milliseconds> delays,
+                                           bool hang_up) {
+    std::vector<StopAfterSave> runs(delays.size());
+    for (size_t i = 0; i < runs.size(); ++i) runs[i].delay = delays[i];
     std::vector<std::thread> threads;
-    for (Run& run : runs) {
-        threads.emplace_back([&run] {
+    for (StopAfterSave& run : runs) {
+        threads.emplace_back([&run, signal, hang_up] {
             TempDir tmp;
             const fs::path aircraft = CopySampleAircraft(tmp.path());
             const fs::path documents = tmp.path() / "Documents";
@@ -268,19 +287,33 @@ TEST(SimhostStop, AStopRightAfterASaveLeavesTheWholeCockpitInTheFile) {
                  "--no-audio", "--out", (tmp.path() / "out").string()},
                 true);
             run.fresh = WaitForAFreshSave(flight, kCockpitKeys);
+            if (hang_up) sim.CloseOutput();
             std::this_thread::sleep_for(run.delay);
-            sim.Signal(SIGTERM);
+            sim.Signal(signal);
             run.code = sim.Wait();
             run.output = sim.output();
             run.keys = CockpitKeys(flight);
+            run.log = ReadFile(tmp.path() / "out" / "simhost.log");
             // A parse error thrown here would end the whole test program.
             const nlohmann::json state =
                 nlohmann::json::parse(ReadFile(tmp.path() / "out" / "state.json"), nullptr, false);
+            run.state_valid = state.is_object() && state.contains("frames");
             if (state.is_object()) run.finish_frames = state.value("save_finish_frames", 0u);
         });
     }
     for (std::thread& t : threads) t.join();
-    for (const Run& run : runs) {
+    return runs;
+}
+
+// A stop right after a save waits for the module to write its cockpit state
+// into the flight file (ten groups, one per 64 ms tick, once it has read the
+// save counter): the file it replaced held the cockpit, and so must it. The
+// signal comes 0, 0.1, 0.3 and 0.6 s after the second save's file is
+// renamed into place.
+TEST(SimhostStop, AStopRightAfterASaveLeavesTheWholeCockpitInTheFile) {
+    const std::vector<StopAfterSave> runs =
+        StopsAfterASave(SIGTERM, {0ms, 100ms, 300ms, 600ms}, false);
+    for (const StopAfterSave& run : runs) {
         SCOPED_TRACE("SIGTERM " + std::to_string(run.delay.count()) + " ms after the rename");
         ASSERT_TRUE(run.fresh) << run.output;
         EXPECT_EQ(run.code, 143) << run.output;
@@ -291,6 +324,141 @@ TEST(SimhostStop, AStopRightAfterASaveLeavesTheWholeCockpitInTheFile) {
     EXPECT_NE(runs[0].output.find("simhost: finishing the save: "), std::string::npos)
         << runs[0].output;
     EXPECT_GT(runs[0].finish_frames, 0u);
+}
+
+// The last line of `log` (without its line break).
+std::string LastLine(const std::string& log) {
+    if (log.empty() || log.back() != '\n') return log;
+    const size_t begin = log.rfind('\n', log.size() - 2);
+    return log.substr(begin == std::string::npos ? 0 : begin + 1, log.size() - begin - 2);
+}
+
+// A terminal closed over ssh hangs up: SIGHUP, and every write to the
+// terminal fails from then on. The flight ends as on SIGTERM, with 129: the
+// save made just before is finished (it used to hold 1 of its 61 keys), the
+// state file is written and the log says so and ends with `stop`.
+TEST(SimhostStop, AHangUpRightAfterASaveWithTheTerminalGoneEndsTheFlightCleanly) {
+    const std::vector<StopAfterSave> runs = StopsAfterASave(SIGHUP, {0ms, 100ms, 300ms}, true);
+    for (const StopAfterSave& run : runs) {
+        SCOPED_TRACE("SIGHUP " + std::to_string(run.delay.count()) + " ms after the rename");
+        ASSERT_TRUE(run.fresh);
+        EXPECT_EQ(run.code, 129);
+        EXPECT_EQ(run.keys, kCockpitKeys);
+        EXPECT_TRUE(run.state_valid);
+        EXPECT_NE(run.log.find(": stopped by SIGHUP\n"), std::string::npos) << LastLine(run.log);
+        const std::string last = LastLine(run.log);
+        EXPECT_TRUE(last.size() >= 6 && last.compare(last.size() - 6, 6, ": stop") == 0) << last;
+    }
+}
+
+// Started under nohup (SIGHUP ignored), simhost keeps flying when its
+// terminal hangs up; otherwise the hang-up is its stop signal. A closed
+// terminal's write fails instead of ending the process. In a child
+// process, whose stop request stays its own.
+TEST(SimhostStop, AHangUpStopsTheFlightUnlessStartedUnderNohup) {
+    for (const bool nohup : {false, true}) {
+        SCOPED_TRACE(nohup ? "under nohup" : "from a terminal");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (nohup) ::signal(SIGHUP, SIG_IGN);
+            simhost::InstallStopSignals();
+            ::raise(SIGHUP);
+            int pipe_ends[2];
+            if (::pipe(pipe_ends) != 0) ::_exit(90);
+            ::close(pipe_ends[0]);
+            const bool write_failed = ::write(pipe_ends[1], "x", 1) < 0 && errno == EPIPE;
+            ::_exit(!write_failed ? 91 : simhost::StopSignal() == (nohup ? 0 : SIGHUP) ? 0 : 92);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "91: the write did not fail; 92: the stop signal";
+    }
+}
+
+// The settings file a start finds from an older installation: its stamp is
+// not 15, its keys the user's own.
+const char* const kStaleSettings =
+    "[Dirarov]\nSTAMP=14\nSOUND_VOLUME=77\nSURROUND_SOUND=1\nNETWORK_SERVER=0\n"
+    "SPLIT_PLS_SYNC_FACTOR=5\nAP_DISC_BUTTON_NUMBER=9\n"
+    "[ThrottlesGnd]\nFS_TO_INTERNAL__OUT_4=20000\n[ThrottlesAir]\nFS_TO_INTERNAL__IN_3=1500\n";
+
+// The keys of `entries` that do not hold their value of `wanted` (missing
+// ones among them).
+std::vector<std::string> KeysAmiss(const std::vector<IniEntry>& entries,
+                                   const std::vector<IniEntry>& wanted) {
+    std::vector<std::string> amiss;
+    for (const IniEntry& w : wanted) {
+        const auto found = std::find_if(entries.begin(), entries.end(), [&](const IniEntry& e) {
+            return e.section == w.section && e.key == w.key;
+        });
+        if (found == entries.end() || found->value != w.value) amiss.push_back(w.key);
+    }
+    return amiss;
+}
+
+// Renames onto `name` that inotify `watch` reports within 20 ms.
+int RenamesOnto(int watch, const std::string& name) {
+    pollfd p{watch, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) return 0;
+    alignas(inotify_event) char events[4096];
+    const ssize_t n = ::read(watch, events, sizeof events);
+    int renames = 0;
+    for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        renames += e->len > 0 && name == e->name;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    return renames;
+}
+
+// Starts killed at 30 moments of the settings file's defaults pass, each
+// from the old file: a kill after the n-th replacement of the file the
+// test sees, n drawn with a fixed seed (the start goes on writing while
+// the kill is on its way). No file afterwards holds the stamp 15 unless it
+// holds every key of the pass: a start once killed with the stamp written
+// first left `STAMP=15` beside the old `SOUND_VOLUME=77`, which the next
+// start took as current.
+TEST(SimhostStop, AKillDuringTheSettingsDefaultsNeverLeavesTheStampOverOldKeys) {
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    const fs::path ini = aircraft / "ini" / "Kvx4f700.ini";
+    const std::vector<IniEntry> pass = DefaultSettingsFile();
+    std::mt19937 draw(52);
+    std::uniform_int_distribution<int> replacements(1, 50);
+    int cut = 0;  // kills that left the old stamp
+    for (int start = 0; start < 30; ++start) {
+        WriteFile(ini, kStaleSettings);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, ini.parent_path().c_str(), IN_MOVED_TO), 0);
+        const int kill_after = replacements(draw);
+        Background sim({"--aircraft", aircraft.string(), "--seconds", "5", "--link-port", "0",
+                        "--no-audio", "--quiet", "--out", (tmp.path() / "out").string()});
+        const auto deadline = std::chrono::steady_clock::now() + kBound;
+        int seen = 0;
+        while (seen < kill_after && !sim.Ended() && std::chrono::steady_clock::now() < deadline) {
+            seen += RenamesOnto(watch, ini.filename().string());
+        }
+        sim.Signal(SIGKILL);
+        sim.Wait();
+        ::close(watch);
+        const std::vector<IniEntry> left = ReadIniEntries(ini);
+        const bool stamped = std::any_of(left.begin(), left.end(), [](const IniEntry& e) {
+            return e.section == "Dirarov" && e.key == "STAMP" && e.value == "15";
+        });
+        SCOPED_TRACE("start " + std::to_string(start) + ", killed after " + std::to_string(seen) +
+                     " replacements");
+        if (stamped) {
+            const std::vector<std::string> amiss = KeysAmiss(left, pass);
+            EXPECT_TRUE(amiss.empty()) << "STAMP=15 beside " << amiss.size() << " keys amiss, "
+                                       << (amiss.empty() ? "" : amiss[0]);
+        } else {
+            ++cut;
+        }
+    }
+    // The kills came during the pass, not only after it.
+    EXPECT_GT(cut, 0);
 }
 
 TEST(SimhostBadFiles, AnEmptyPanelConfigurationIsAnError) {

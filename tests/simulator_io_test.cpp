@@ -363,12 +363,7 @@ TEST_F(SimulatorIo, OnTheGroundInBetaTheBladeAnglesGoOutEveryPassFromTheGroundTa
         ASSERT_EQ(writes.size(), 30u) << std::hex << offset;
         for (const simhost::FsuipcWriteRecord& w : writes) {
             ASSERT_EQ(w.size, 8u);
-            uint8_t bytes[8];
-            for (size_t b = 0; b < 8; ++b) {
-                bytes[b] = static_cast<uint8_t>(std::stoul(w.hex.substr(2 * b, 2), nullptr, 16));
-            }
-            double angle;
-            std::memcpy(&angle, bytes, sizeof angle);
+            const double angle = WrittenDouble(w.hex);
             EXPECT_NEAR(angle, 0.002269, 5e-7) << std::hex << offset << " frame " << w.frame;
         }
     }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 #include <sstream>
@@ -57,6 +58,19 @@ std::string Failures(const nlohmann::json& state) {
     return text;
 }
 
+// The landing: on LIPO's runway 14 at the field's 355 ft, gear down, gently
+// enough.
+void ExpectLandedOnLipo14(const nlohmann::json& state) {
+    const nlohmann::json& touchdown = state["aircraft"]["last_touchdown"];
+    ASSERT_TRUE(touchdown.is_object()) << "no touchdown recorded";
+    EXPECT_EQ(touchdown["airport"], "LIPO");
+    EXPECT_EQ(touchdown["runway"], "14");
+    EXPECT_NEAR(touchdown["altitude_ft"].get<double>(), 355.0, 5.0);
+    EXPECT_TRUE(touchdown["gear_down"].get<bool>());
+    EXPECT_GT(touchdown["vertical_speed_fpm"].get<double>(), -1000.0);
+    EXPECT_FALSE(touchdown["crash"].get<bool>()) << touchdown["crash_reason"];
+}
+
 TEST(WholeFlight, ColdAndDarkToColdAndDarkFlownFromTheCockpit) {
     TempDir tmp;
     const fs::path aircraft = CopySampleAircraft(tmp.path());
@@ -86,16 +100,48 @@ TEST(WholeFlight, ColdAndDarkToColdAndDarkFlownFromTheCockpit) {
     EXPECT_GE(state["simulated_seconds"].get<double>(),
               kSanitized ? kShortFlightEnd - 1 : kWholeFlightSeconds);
     if (kSanitized) return;
-    // The landing: on LIPO's runway 14 at the field's 355 ft, gear down,
-    // gently enough.
-    const nlohmann::json& touchdown = state["aircraft"]["last_touchdown"];
-    ASSERT_TRUE(touchdown.is_object()) << "no touchdown recorded";
-    EXPECT_EQ(touchdown["airport"], "LIPO");
-    EXPECT_EQ(touchdown["runway"], "14");
-    EXPECT_NEAR(touchdown["altitude_ft"].get<double>(), 355.0, 5.0);
-    EXPECT_TRUE(touchdown["gear_down"].get<bool>());
-    EXPECT_GT(touchdown["vertical_speed_fpm"].get<double>(), -1000.0);
-    EXPECT_FALSE(touchdown["crash"].get<bool>()) << touchdown["crash_reason"];
+    ExpectLandedOnLipo14(state);
+}
+
+// A magnetic model with one coefficient that is no number is no model: the
+// flight flies as it does without one (every variation 0.0), with no more
+// failed checks than that flight, and lands on LIPO's runway 14; the
+// model's load problem names its damage.
+TEST(WholeFlight, ANanCoefficientInTheMagneticModelFliesAsNoModel) {
+    if (kSanitized) GTEST_SKIP() << "two whole flights, flown by the normal build";
+    TempDir tmp;
+    auto fly = [&tmp](const std::string& name, bool with_nan) {
+        fs::create_directories(tmp.path() / name);
+        const fs::path aircraft = CopySampleAircraft(tmp.path() / name);
+        const fs::path model = aircraft / "FMS" / "Fmsmgv.dat";
+        if (with_nan) {
+            std::string text = ReadFile(model);
+            const size_t g20 = text.find("-2556.6", text.find("\n  2  0 "));  // line 4
+            text.replace(g20, 7, "nan");
+            WriteFile(model, text);
+        } else {
+            fs::remove(model);
+        }
+        const fs::path out = tmp.path() / name / "out";
+        RunSimhost({"--aircraft", aircraft.string(), "--scenario",
+                    (aircraft / "scenarios" / "whole-flight.txt").string(), "--out", out.string(),
+                    "--link-port", "0", "--no-audio"});
+        return ReadJson(out / "state.json");
+    };
+    std::future<nlohmann::json> no_model = std::async(std::launch::async, fly, "none", false);
+    const nlohmann::json state = fly("nan", true);
+    const nlohmann::json without = no_model.get();
+    EXPECT_LE(state["scenario"]["failures"].get<int>(), without["scenario"]["failures"].get<int>())
+        << Failures(state) << "without a model:\n"
+        << Failures(without);
+    EXPECT_GE(state["simulated_seconds"].get<double>(), kWholeFlightSeconds);
+    ExpectLandedOnLipo14(state);
+    bool named = false;
+    for (const auto& p : state["load_problems"])
+        named |=
+            fs::path(p["file"].get<std::string>()).filename() == "Fmsmgv.dat" &&
+            p["what"] == "damaged: line 4 (degree 2 order 0): the g coefficient nan is not finite";
+    EXPECT_TRUE(named) << state["load_problems"];
 }
 
 // Saved in the autopilot's IAS climb and loaded into a fresh simhost, the

@@ -686,19 +686,16 @@ void RowFuelFlow(int32_t id, double value) {
 constexpr float kInstructorFlapTable[16] = {0, 5, 10, 15, 35, 35, 35, 35, 0, 1, 2, 3, 4, 4, 4, 4};
 
 void RowFlaps(int32_t, double degrees) {
-    if (!std::isfinite(degrees)) return;
-    const auto selection = static_cast<int32_t>(TableLookup8(
-        kInstructorFlapTable, static_cast<float>(std::clamp(degrees, -90.0, 90.0) + 1.5)));
+    const auto selection =
+        static_cast<int32_t>(TableLookup8(kInstructorFlapTable, static_cast<float>(degrees + 1.5)));
     flight_controls_FLAPS[0] = selection;
     FlapDetent = selection + 2;
     FlapCountdown = 0;
 }
 
-// Decision height: whole feet below 1000, anything else (and a value no
-// 32-bit word holds) 0.
+// Decision height: whole feet below 1000, anything higher 0.
 void RowDecisionHeight(int32_t, double value) {
-    FGC_comp_DH_altitude1 =
-        value < 1000.0 && value > -2147483648.0 ? static_cast<int32_t>(value) : 0;
+    FGC_comp_DH_altitude1 = value < 1000.0 ? static_cast<int32_t>(value) : 0;
 }
 
 void RowAutofeather(int32_t, double value) {
@@ -718,14 +715,14 @@ void RowAirspeed(int32_t, double value) {
     IndicatedAirspeed = static_cast<float>(value);
 }
 
-// Row 60: ITT 1, and the marker beacons while on.
-void RowIttMarkers(int32_t, double value) {
+// Row 60: ITT 1, which also turns the marker beacons off; a value above
+// the ITT's range, when on, shows the markers and leaves the ITT as it was.
+void RowIttMarkersOff(int32_t, double value) {
     InstructorDisplayValues.itt[0] = value;
-    if (On(value)) {
-        MarkerBeacons = 3;
-    } else if (MarkerBeacons == 3) {
-        MarkerBeacons = 0;
-    }
+    if (MarkerBeacons == 3) MarkerBeacons = 0;
+}
+void RowMarkersOn(int32_t, double value) {
+    if (On(value)) MarkerBeacons = 3;
 }
 
 // Rows 61 and 62.
@@ -793,11 +790,11 @@ void RowOnGround(int32_t, double value) {
 }
 
 void RowFrameNumber(int32_t, double value) {
-    RemoteFrameNumber = TruncToInt32(value);
+    RemoteFrameNumber = static_cast<int32_t>(value);
 }
 
 void RowGroundSpeed(int32_t, double value) {
-    GroundSpeed = TruncToInt32(value);
+    GroundSpeed = static_cast<int32_t>(value);
 }
 
 // Rows 121 and 122: the northing and easting of the repositioning.
@@ -805,60 +802,119 @@ void RowPosition(int32_t id, double value) {
     RemotePositionValues[id - 120] = value;
 }
 
+// What a row takes: its value's range, in the unit the value arrives in.
+// A value outside it (or one that is not a number) changes nothing, as an
+// identifier without a row does, but for the row's `beyond`.
+struct BulkRange {
+    double lo;
+    double hi;
+};
+// The on/off rows, the rows that fire on one exact value and the rows that
+// hold their value within what they set take every number.
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr BulkRange kEveryNumber{-kLargest, kLargest};
+constexpr BulkRange kAltitudeFeet{-1500.0, 60000.0};
+constexpr BulkRange kSpeedKnots{0.0, 1000.0};
+constexpr BulkRange kAttitudeDegrees{-180.0, 180.0};
+// The engine dials' scales.
+constexpr BulkRange kTorquePercent{0.0, 110.0};
+constexpr BulkRange kSpoolPercent{0.0, 110.0};
+constexpr BulkRange kPropRpm{0.0, 1200.0};
+constexpr BulkRange kIttDegrees{0.0, 1100.0};
+constexpr BulkRange kFuelFlow{0.0, 1600.0};
+
+struct BulkRowEntry {
+    int32_t id;
+    BulkRow row;
+    BulkRange range;
+    BulkRow beyond = nullptr;  // what a number outside the range still does
+};
+
+constexpr BulkRowEntry kBulkRowList[] = {
+    {1, RowApMirror, kEveryNumber},
+    {2, RowBall, kEveryNumber},  // held within the tube
+    {7, RowVerticalMode, kEveryNumber},
+    {10, RowLateralMode, kEveryNumber},
+    {12, RowGoAround, kEveryNumber},
+    {13, RowVerticalMode, kEveryNumber},
+    {14, RowLateralMode, kEveryNumber},
+    {15, RowVerticalMode, kEveryNumber},
+    {16, RowCoupling, kEveryNumber},
+    {17, RowEngage, kEveryNumber},
+    {18, RowFmsNav, kEveryNumber},
+    {19, RowFmsLateral, kEveryNumber},
+    {20, RowCoupling, kEveryNumber},
+    {21, RowEngage, kEveryNumber},
+    {24, RowFmsLateral, kEveryNumber},
+    {25, RowVerticalMode, kEveryNumber},
+    {28, RowAltitude, kAltitudeFeet},
+    {29, RowAltimeterFlag, kEveryNumber},  // shown on one exact value
+    {34, RowAngleOfAttack, kAttitudeDegrees},
+    {36, RowFmsSource, kEveryNumber},
+    {37, RowSourceDisplay, kEveryNumber},
+    {38, RowSourceDisplay, kEveryNumber},
+    {39, RowSourceBearing, {-360.0, 360.0}},  // degrees from the heading
+    {45, RowFuelFlow, kFuelFlow},
+    {46, RowFuelFlow, kFuelFlow},
+    {47, RowFlaps, {0.0, 35.0}},               // degrees
+    {48, RowDecisionHeight, {0.0, kLargest}},  // feet; 1000 and more read 0
+    {49, RowAutofeather, kEveryNumber},
+    {kRemoteIdHeading, RowHeading, {0.0, 360.0}},
+    {56, RowEdpPressure, kEveryNumber},
+    {57, RowEdpPressure, kEveryNumber},
+    {58, RowAirspeed, kSpeedKnots},
+    {60, RowIttMarkersOff, kIttDegrees, RowMarkersOn},
+    {61, RowItt, kIttDegrees},
+    {62, RowItt, kIttDegrees},
+    {63, RowSourceBearing, {-400.0, 400.0}},  // the needle's full deflection
+    {67, RowMasterLights, kEveryNumber},      // held within a byte
+    {68, RowMasterLights, kEveryNumber},
+    {72, RowNh1, kSpoolPercent},
+    {73, RowNh2, kSpoolPercent},
+    {74, RowNl, kSpoolPercent},
+    {75, RowNl, kSpoolPercent},
+    {76, RowPropRpm, kPropRpm},
+    {77, RowPropRpm, kPropRpm},
+    {79, RowPitch, {-90.0, 90.0}},
+    {81, RowFeather, kEveryNumber},
+    {82, RowFeather, kEveryNumber},
+    {83, RowRadioAltitude, kAltitudeFeet},
+    {87, RowBank, kAttitudeDegrees},
+    {93, RowSpoiler, {-90.0, 90.0}},  // degrees of deflection
+    {94, RowSpoiler, {-90.0, 90.0}},
+    {95, RowSpoiler, {-90.0, 90.0}},
+    {96, RowSpoiler, {-90.0, 90.0}},
+    {100, RowTorque, kTorquePercent},
+    {101, RowTorque, kTorquePercent},
+    {114, RowOnGround, kEveryNumber},  // on the ground on one exact value
+    {115, RowYdMirror, kEveryNumber},
+    {kRemoteIdFrameNumber, RowFrameNumber, {kInt32Min, kInt32Max}},
+    {120, RowGroundSpeed, kSpeedKnots},
+    {121, RowPosition, {-90.0 * 60.0, 90.0 * 60.0}},    // nm north of the equator
+    {122, RowPosition, {-180.0 * 60.0, 180.0 * 60.0}},  // nm east along the parallel
+};
+
 // The rows by identifier (0..122); an identifier without a row changes
 // nothing.
 constexpr int32_t kBulkRowCount = 123;
 
-constexpr std::array<BulkRow, kBulkRowCount> MakeBulkRows() {
-    std::array<BulkRow, kBulkRowCount> rows{};
-    rows[1] = RowApMirror;
-    rows[2] = RowBall;
-    rows[7] = rows[13] = rows[15] = rows[25] = RowVerticalMode;
-    rows[10] = rows[14] = RowLateralMode;
-    rows[12] = RowGoAround;
-    rows[16] = rows[20] = RowCoupling;
-    rows[17] = rows[21] = RowEngage;
-    rows[18] = RowFmsNav;
-    rows[19] = rows[24] = RowFmsLateral;
-    rows[28] = RowAltitude;
-    rows[29] = RowAltimeterFlag;
-    rows[34] = RowAngleOfAttack;
-    rows[36] = RowFmsSource;
-    rows[37] = rows[38] = RowSourceDisplay;
-    rows[39] = rows[63] = RowSourceBearing;
-    rows[45] = rows[46] = RowFuelFlow;
-    rows[47] = RowFlaps;
-    rows[48] = RowDecisionHeight;
-    rows[49] = RowAutofeather;
-    rows[53] = RowHeading;
-    rows[56] = rows[57] = RowEdpPressure;
-    rows[58] = RowAirspeed;
-    rows[60] = RowIttMarkers;
-    rows[61] = rows[62] = RowItt;
-    rows[67] = rows[68] = RowMasterLights;
-    rows[72] = RowNh1;
-    rows[73] = RowNh2;
-    rows[74] = rows[75] = RowNl;
-    rows[76] = rows[77] = RowPropRpm;
-    rows[79] = RowPitch;
-    rows[81] = rows[82] = RowFeather;
-    rows[83] = RowRadioAltitude;
-    rows[87] = RowBank;
-    for (int32_t id = 93; id <= 96; ++id) rows[id] = RowSpoiler;
-    rows[100] = rows[101] = RowTorque;
-    rows[114] = RowOnGround;
-    rows[115] = RowYdMirror;
-    rows[kRemoteIdFrameNumber] = RowFrameNumber;
-    rows[120] = RowGroundSpeed;
-    rows[121] = rows[122] = RowPosition;
+constexpr std::array<BulkRowEntry, kBulkRowCount> MakeBulkRows() {
+    std::array<BulkRowEntry, kBulkRowCount> rows{};
+    for (const BulkRowEntry& e : kBulkRowList) rows[e.id] = e;
     return rows;
 }
-constexpr std::array<BulkRow, kBulkRowCount> kBulkRows = MakeBulkRows();
+constexpr std::array<BulkRowEntry, kBulkRowCount> kBulkRows = MakeBulkRows();
 
-// The one row of the identifier.
+// The one row of the identifier, when the value lies in its range.
 void ApplyBulkRow(int32_t id, double value) {
     if (id < 0 || id >= kBulkRowCount) return;
-    if (const BulkRow row = kBulkRows[id]; row != nullptr) row(id, value);
+    const BulkRowEntry& e = kBulkRows[id];
+    if (e.row == nullptr) return;
+    if (value >= e.range.lo && value <= e.range.hi) {
+        e.row(id, value);
+    } else if (e.beyond != nullptr && std::isfinite(value)) {
+        e.beyond(id, value);
+    }
 }
 
 // The remote source engages autopilot 1 and yaw damper 1 through their

@@ -16,7 +16,8 @@
 // a state inside the 32-bit range); anything else is not stored (a SetValue
 // is still acknowledged, so the panel's command protocol moves on). A
 // BulkSet takes at most 512 items; an item with a non-finite identifier or
-// target is kept as identifier 0, which changes nothing.
+// target is kept as identifier 0, which changes nothing; a target is applied
+// only within its row's range (InstructorApplyValue).
 //
 // Tables are written on the tick thread and read by the systems (tick) and
 // by gauges (gauge thread) as whole aligned 32-bit words.
@@ -132,9 +133,10 @@ double InstructorAvionicsValue(int index);
 
 // Stores one bulk target (identifier 1..122) into the aircraft state: the
 // flight-guidance test countdowns are cleared, the identifier's row is
-// applied, then autopilot 1 and yaw damper 1 follow the remote engage word
-// and the gear handle follows the radio altitude (up above 1000 ft, down
-// below).
+// applied when the value lies within the row's range (the range of what it
+// sets; a value outside it changes nothing), then autopilot 1 and yaw
+// damper 1 follow the remote engage word and the gear handle follows the
+// radio altitude (up above 1000 ft, down below).
 void InstructorApplyValue(int32_t id, double value);
 
 // Host pass, twice per frame while RemoteDisplayCountdown is above 0: moves

@@ -334,22 +334,50 @@ TEST_F(InstructorBulkRowTest, DecisionHeightTakesWholeFeetBelowAThousand) {
     EXPECT_EQ(FGC_comp_DH_altitude1, 250);
     InstructorApplyValue(48, 1000.0);
     EXPECT_EQ(FGC_comp_DH_altitude1, 0);
-    InstructorApplyValue(48, -1e12);  // no 32-bit value: 0, not a wrapped word
-    EXPECT_EQ(FGC_comp_DH_altitude1, 0);
+    // No decision height lies below the ground: a negative one changes
+    // nothing.
+    InstructorApplyValue(48, 300.0);
+    for (const double below : {-1.0, -39443456.0, -1e12}) {
+        InstructorApplyValue(48, below);
+        EXPECT_EQ(FGC_comp_DH_altitude1, 300) << below;
+    }
     FGC_comp_DH_altitude1 = 200;
+}
+
+// Headings lie on the compass, the repositioning's northing and easting
+// on the globe (a degree is 60 nm).
+TEST_F(InstructorBulkRowTest, HeadingAndPositionStayOnTheGlobe) {
+    const float heading = Heading;
+    const double north = RemotePositionValues[1], east = RemotePositionValues[2];
+    InstructorApplyValue(53, 360.0);
+    InstructorApplyValue(121, -5400.0);
+    InstructorApplyValue(122, 10800.0);
+    for (const double beyond : {-0.5, 361.0, 3.4e38}) InstructorApplyValue(53, beyond);
+    for (const double beyond : {5400.5, -1e30}) InstructorApplyValue(121, beyond);
+    for (const double beyond : {-10800.5, 1e30}) InstructorApplyValue(122, beyond);
+    EXPECT_EQ(Heading, 360.0f);
+    EXPECT_EQ(RemotePositionValues[1], -5400.0);
+    EXPECT_EQ(RemotePositionValues[2], 10800.0);
+    Heading = heading;
+    RemotePositionValues[1] = north;
+    RemotePositionValues[2] = east;
 }
 
 TEST_F(InstructorBulkRowTest, FlapAngleJumpsToItsSelectionAndAutofeatherArms) {
     FlapCountdown = 7;
     for (const auto& [degrees, selection] :
-         {std::pair{0.0, 0}, {3.5, 1}, {10.0, 2}, {15.0, 3}, {35.0, 4}, {1e9, 4}, {-5.0, 0}}) {
+         {std::pair{0.0, 0}, {3.5, 1}, {10.0, 2}, {15.0, 3}, {35.0, 4}, {20.0, 3}}) {
         InstructorApplyValue(47, degrees);
         EXPECT_EQ(flight_controls_FLAPS[0], selection) << degrees;
         EXPECT_EQ(FlapDetent, selection + 2) << degrees;
     }
     EXPECT_EQ(FlapCountdown, 0);
-    InstructorApplyValue(47, std::nan(""));  // not a number: nothing moves
-    EXPECT_EQ(flight_controls_FLAPS[0], 0);
+    // Beyond the flaps' travel, or not a number: nothing moves.
+    for (const double degrees : {-5.0, 36.0, 1e9, std::nan("")}) {
+        InstructorApplyValue(47, degrees);
+        EXPECT_EQ(flight_controls_FLAPS[0], 3) << degrees;
+        EXPECT_EQ(FlapDetent, 5) << degrees;
+    }
 
     InstructorApplyValue(49, 1.0);
     EXPECT_EQ(Autofeather.select, 1);
@@ -672,12 +700,17 @@ TEST_F(InstructorPowerplantValues, OilStepStatesReachTheComponentsAndLines) {
 }
 
 TEST_F(InstructorPowerplantValues, BulkPropellerRowsSetTorqueAndTheRpmCommand) {
+    InstructorApplyValue(100, 82.5);
+    InstructorApplyValue(101, 76.0);
+    EXPECT_DOUBLE_EQ(PropRpmCommand[0], 82.5);
+    EXPECT_DOUBLE_EQ(PropRpmCommand[1], 76.0);
+    EXPECT_DOUBLE_EQ(PowerplantState.Torque[0], 82.5);
+    EXPECT_DOUBLE_EQ(PowerplantState.Torque[1], 76.0);
+    // Beyond the torque dial's 110 % nothing changes.
     InstructorApplyValue(100, 1020.0);
-    InstructorApplyValue(101, 990.0);
-    EXPECT_DOUBLE_EQ(PropRpmCommand[0], 1020.0);
-    EXPECT_DOUBLE_EQ(PropRpmCommand[1], 990.0);
-    EXPECT_DOUBLE_EQ(PowerplantState.Torque[0], 1020.0);
-    EXPECT_DOUBLE_EQ(PowerplantState.Torque[1], 990.0);
+    InstructorApplyValue(101, -1.0);
+    EXPECT_DOUBLE_EQ(PowerplantState.Torque[0], 82.5);
+    EXPECT_DOUBLE_EQ(PropRpmCommand[1], 76.0);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@
 #include "instruments/com_control_heads.h"
 #include "panels/anti_ice_panel.h"
 #include "panels/bleed_air_panel.h"
-#include "panels/engine_start_panels.h"
 #include "panels/lighting_panels.h"
 
 namespace zu {
@@ -298,9 +297,10 @@ void EngineSounds(int e, EngineSoundRecord& s) {
                   s.n1_level) /
                  2.0;
 
-    // Starter whine, repeated while the engine being started turns slowly.
-    const bool starting = EngineStartSelector == (e == 0 ? 0 : 2);
-    if (NLValue[e] <= 35.0f && starting) {
+    // Starter whine, repeated while the engine's start runs (START pressed,
+    // not yet ended by the start step) and it turns slowly. The selector
+    // only turned starts nothing.
+    if (NLValue[e] <= 35.0f && EngineStartRequest[e] != 0) {
         Play(e == 0 ? kSoundGenSpin1 : kSoundGenSpin2, 2500, 22050, -7000 * side, 0);
     }
     Play(e == 0 ? kSoundN1Engine1 : kSoundN1Engine2,

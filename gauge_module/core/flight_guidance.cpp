@@ -878,7 +878,8 @@ void StepSyncTargets(FgcUnit& u) {
         FgcVsTarget =
             std::clamp(static_cast<float>(VerticalSpeedRaw), -kVsTargetLimit, kVsTargetLimit);
     }
-    if ((u.vertical != u.side.previous_vertical_mode || tcs) && u.go_around != 1) {
+    // A go-around holds its pitch target, whichever value set the flag.
+    if ((u.vertical != u.side.previous_vertical_mode || tcs) && u.go_around == 0) {
         FgcPitchTarget = static_cast<float>(
             std::clamp(CurrentPitch(u), -double{kPitchTargetLimit}, double{kPitchTargetLimit}));
     }

@@ -163,7 +163,7 @@ extern uint8_t FgcFlags1[4];
 // FGC 2: [1] AP-disengage alert lamp (RNAV 2 panel).
 extern uint8_t FgcSide2Flags[4];
 extern uint8_t Fgc2TcsActive;  // TCS active on FGC 2
-extern uint8_t FgcState;       // 1 while go-around is active on FGC 1
+extern uint8_t FgcState;       // FGC 1 go-around: 1, or 255 from the instructor
 extern uint8_t FdBarSense;     // 1 while back course is selected
 extern uint8_t FdBarSense2;
 

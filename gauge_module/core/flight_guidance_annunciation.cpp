@@ -69,7 +69,9 @@ void VerticalField(FgcUnit& u) {
     uint8_t& flag = u.fma_flags[0];
     switch (u.vertical) {
         case kVertPitch:
-            Put(f.vertical, FgcState == 1 ? "   GA  " : "PITCH  ");
+            // Any set value is a go-around: the mode logic sets 1, the
+            // instructor's go-around row 255.
+            Put(f.vertical, FgcState != 0 ? "   GA  " : "PITCH  ");
             flag = 1;
             break;
         case kVertAlt: {

@@ -532,12 +532,33 @@ constexpr float kBladeAirTable[16] = {2600,  3000, 3500, 5000, 7000, 10000, 1000
                                       -12.0, -3.2, 0.0,  10.0, 13.0, 14.0,  15.0,  17.0};
 constexpr uint32_t kBladeOffsets[2] = {0x2418, 0x2518};
 
+// An engine's blade angle to the simulator, at its offset and into the
+// located blade-angle value.
+void WriteBladeAngle(int e, double angle) {
+    WriteValue(kBladeOffsets[e], angle);
+    StoreLocatedBladeAngle(e, angle);
+}
+
+// In the air, while the oil step's blade hold runs (its propeller oil gone,
+// or back for less than 12 passes), the simulator gets the held angle: the
+// feathered 1.5789 rad for a propeller that was feathering, else where the
+// blade stood when the oil went. It is then the only blade-angle write of
+// the engine.
+bool BladeHeldInFlight(int e) {
+    return OnGround == 0 && PropBladeHoldCountdown[e] > 0;
+}
+
 // Driven while the engine's throttle command (the value the key events send
-// on 0x1011C / 0x1011D) is negative: the lever in the beta and reverse range.
+// on 0x1011C / 0x1011D) is negative: the lever in the beta and reverse range;
+// in the air also while the blade hold runs.
 void BladeAngleTargets() {
     const double host_angle[2] = {HostBladeAngle1, PropPitch2};
     const double nh[2] = {Nh1State.nh, Nh2State.nh};
     for (int e = 0; e < 2; ++e) {
+        if (BladeHeldInFlight(e)) {
+            WriteBladeAngle(e, PropFeatherHeldAngle[e]);
+            continue;
+        }
         if (ThrottleCommand[e] >= 0.0) continue;
         const double rpm = PropRpm[e];
         double target;
@@ -570,8 +591,7 @@ void BladeAngleTargets() {
             if (PropFeatherHold[e] != 0) target = PropFeatherHeldAngle[e];
         }
         PropBladeTarget[e] = target;
-        WriteValue(kBladeOffsets[e], target);
-        StoreLocatedBladeAngle(e, target);
+        WriteBladeAngle(e, target);
     }
 }
 
@@ -726,7 +746,8 @@ void PropBladeAngleUpdate(int32_t unused) {
     (void)unused;
     if (OnGround != 0) return;
     for (int e = 0; e < 2; ++e) {
-        if (PropFeatherCountdown[e] < 1) continue;
+        // The held angle goes out in the write batch instead.
+        if (PropFeatherCountdown[e] < 1 || BladeHeldInFlight(e)) continue;
         const double x = (HostVariables[e == 0 ? kHvPropRpm1 : kHvPropRpm2].value - 450.0) * 0.04;
         const double v = x / (x + 5.0);
         double s = PropFeatherBlend[e];
@@ -734,8 +755,7 @@ void PropBladeAngleUpdate(int32_t unused) {
         if (!std::isfinite(s)) s = 13.0 * kDegToRad;
         s = std::clamp(s, 13.0 * kDegToRad, 59.0 * kDegToRad);
         PropFeatherBlend[e] = s;
-        WriteValue(kBladeOffsets[e], s);
-        StoreLocatedBladeAngle(e, s);
+        WriteBladeAngle(e, s);
     }
     if (Queued()) Process();
 }
@@ -768,6 +788,17 @@ void JoystickButtonsSend() {
         ButtonSlotBytes[i][3] = 0;
         if (Write(offset, 4, ButtonSlotBytes[i]) && Process()) ButtonSlotClaimed[i] = 1;
     }
+}
+
+void JoystickButtonsRelease() {
+    const uint8_t free_slot[4] = {};
+    bool queued = false;
+    for (int i = 0; i < 2; ++i) {
+        if (ButtonSlotClaimed[i] == 0) continue;
+        queued = Write(ButtonSlotOffset[i], 4, free_slot) || queued;
+        ButtonSlotClaimed[i] = 0;
+    }
+    if (queued) Process();
 }
 
 void FlightPathRequest() {

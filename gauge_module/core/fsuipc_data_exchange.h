@@ -245,6 +245,10 @@ void FsuipcWriteBatch();
 void TcasTrafficRead();
 void PropBladeAngleUpdate(int32_t unused);
 void JoystickButtonsSend();
+// Frees the slots JoystickButtonsSend claimed (their four bytes cleared), so
+// that the next install finds them free again; the kill service calls it
+// while the link is still open.
+void JoystickButtonsRelease();
 void FlightPathRequest();
 void AircraftReposition();
 void WxrAntennaProc();

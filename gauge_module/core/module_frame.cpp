@@ -385,6 +385,12 @@ void MaingaugeKill() {
     }
     DeleteEfisResources();
 
+    // The virtual joystick buttons' slots go back to the simulator's table
+    // while the link is still open: each install claims two free slots, and
+    // without this a reload would leave the old pair filled (the table full
+    // after some thirty reloads).
+    JoystickButtonsRelease();
+
     HardwareOutputHoldoff = 0;
     FsuipcClose();
 

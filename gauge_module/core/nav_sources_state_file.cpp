@@ -32,7 +32,7 @@ enum class KeyRange : uint8_t {
     kHeading,        // 0..359
     kBearingSelect,  // 0..4
     kVerticalMode,   // 0..5
-    kLateralMode,    // 0..7
+    kLateralMode,    // 0..8 (8: the instructor link's remote lateral mode)
     kFlag,           // 0..1
     kEngaged,        // 0..3: the instructor's engage word sets bits 1 and 2
     kDhAltitude,     // 0..990 feet
@@ -176,7 +176,7 @@ bool Acceptable(const FgcKey& key, const uint8_t* bytes) {
         case KeyRange::kVerticalMode:
             return InRange(v, 0, 5);
         case KeyRange::kLateralMode:
-            return InRange(v, 0, 7);
+            return InRange(v, 0, 8);
         case KeyRange::kFlag:
             return InRange(v, 0, 1);
         case KeyRange::kMaster:

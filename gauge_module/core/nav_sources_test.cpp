@@ -8,6 +8,7 @@
 #include "core/fsuipc_data_exchange.h"
 #include "core/host_panel_services.h"
 #include "core/systems_tick.h"
+#include "fms/fms_nav_output.h"
 #include "instruments/adf_control_heads.h"
 #include "instruments/vor_control_heads.h"
 
@@ -74,25 +75,39 @@ TEST_F(NavSourcesTest, HeadsOffClearTheirRecordsButAdf2) {
     EXPECT_TRUE(Cleared(NavSources[kNavVor1]));
 }
 
+// The distance computed on a DME tick, then the frame after it: the
+// receivers' validity refresh runs every frame and must keep the verdict.
 TEST_F(NavSourcesTest, ComputedDistanceIsValidUpTo70Nm) {
+    AcBusPowered.set(3, 1);  // VOR1's DME
+    BusPowered2.set(1, 1);   // the receivers' validity refresh
     NavSourceRecord& vor1 = NavSources[kNavVor1];
     vor1.computed_distance = 1;
+    auto tick_then_frame = [] {
+        DmeUpdate();
+        NavSourcesUpdate();
+    };
+    // A station at the aircraft's position and altitude.
     VsiSelValues[0] = {8.0, 50.0, 0.0};
-    DmeUpdate();
+    tick_then_frame();
     EXPECT_DOUBLE_EQ(vor1.distance, 0.0);
     EXPECT_EQ(vor1.distance_valid, 1);
-    // 70 nm due north (the arc in radians times the miles per radian).
-    VsiSelValues[0] = {8.0, 50.0 + 70.0 / 3436.0974 * 180.0 / 3.14159265358979323846, 0.0};
-    DmeUpdate();
-    EXPECT_NEAR(vor1.distance, 70.0, 1e-6);
+    // 69.999 nm due north (the arc in radians times the miles per radian).
+    VsiSelValues[0] = {8.0, 50.0 + 69.999 / 3436.0974 * 180.0 / 3.14159265358979323846, 0.0};
+    tick_then_frame();
+    EXPECT_NEAR(vor1.distance, 69.999, 1e-6);
+    EXPECT_EQ(vor1.distance_valid, 1);
     VsiSelValues[0].latitude += 0.01;
-    DmeUpdate();
+    tick_then_frame();
     EXPECT_GT(vor1.distance, 70.0);
     EXPECT_EQ(vor1.distance_valid, 0);
+    NavSourcesUpdate();  // a frame without a DME tick keeps it so
+    EXPECT_EQ(vor1.distance_valid, 0);
+    EXPECT_GT(vor1.distance, 70.0);  // the distance itself is kept
     // Height counts: 6076 ft above the station is one more mile.
     VsiSelValues[0] = {8.0, 50.0, -6076.1154855643};
-    DmeUpdate();
+    tick_then_frame();
     EXPECT_NEAR(vor1.distance, 1.0, 1e-6);
+    EXPECT_EQ(vor1.distance_valid, 1);
 }
 
 TEST_F(NavSourcesTest, DistanceWaitsForItsTickRequestAndPower) {

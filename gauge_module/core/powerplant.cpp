@@ -102,7 +102,8 @@ constexpr float kTorqueFloorByBlade[16] = {
     0, 0.00175f, 0.01579f, 0.05263f, 0.14035f, 0.21053f, 100, 100, -6, 1, 8, 14, 18, 21, -6, -6};
 
 constexpr int32_t kReverseThreshold = -255;
-constexpr double kBladeReverse = -0.0701754;  // radians (-4 degrees)
+constexpr float kAutofeatherTorqueSplit = 31.0f;  // filtered torque difference that triggers
+constexpr double kBladeReverse = -0.0701754;      // radians (-4 degrees)
 
 double Table(const float* t, double x) {
     return TableLookup8(t, static_cast<float>(x));
@@ -576,7 +577,10 @@ void HighPressureSpool(int e) {
         }
     }
     if ((FailureWord(e) & 0x10) && s.nh > 23.0f) s.nh *= 0.993f;
-    if (IndicatedAirspeed > 30.0f) {
+    // A feathering propeller does not windmill, so its spool is not held up
+    // by the airspeed: it runs down, the propeller oil goes with it, and the
+    // oil step's blade hold keeps the blade feathered.
+    if (IndicatedAirspeed > 30.0f && PropFeatherCountdown[e] == 0) {
         s.nh = std::max(s.nh, (IndicatedAirspeed - 30.0f) * 0.053333335f);
     }
 }
@@ -619,6 +623,16 @@ void FilterAutofeatherTorque() {
     }
 }
 
+// The filtered torques differ by the trigger's margin: the lower engine has
+// lost its power.
+bool AutofeatherTorqueSplit() {
+    return std::fabs(Autofeather.torque[0] - Autofeather.torque[1]) >= kAutofeatherTorqueSplit;
+}
+
+// A pair whose torques already differ by the trigger's margin does not arm
+// (a relit engine whose filtered torque passes 45 while the other's is far
+// above would feather at once); once armed, it stays armed through such a
+// split, which then triggers.
 void AutofeatherArming() {
     AutofeatherRecord& a = Autofeather;
     if (a.select != 0) {
@@ -627,7 +641,7 @@ void AutofeatherArming() {
             a.armed = 0;
         } else if (a.torque[0] > 45.0f && a.torque[1] > 45.0f && PowerLeverPosition[0] > 18000 &&
                    PowerLeverPosition[1] > 18000) {
-            a.armed = 1;
+            if (!AutofeatherTorqueSplit()) a.armed = 1;
         } else if (!tests) {
             // A lever at exactly 18000 neither arms nor keeps it armed.
             a.armed = 0;
@@ -655,8 +669,8 @@ void AutofeatherTrigger() {
     }
     if (a.armed == 0 || !Powered(kPoweredRightMainDc) || (word & 1) != 0) return;
     const bool tests = a.test[0] != 0 || a.test[1] != 0;
-    if (std::fabs(a.torque[0] - a.torque[1]) >= 31.0f && (PowerLeverPosition[0] >= 5501 || tests) &&
-        a.trigger[0] == 0 && a.trigger[1] == 0) {
+    if (AutofeatherTorqueSplit() && (PowerLeverPosition[0] >= 5501 || tests) && a.trigger[0] == 0 &&
+        a.trigger[1] == 0) {
         const int e = a.torque[0] < a.torque[1] ? 0 : 1;
         a.trigger[e] = kAutofeatherTrigger;
     }

@@ -91,6 +91,39 @@ double ReadScaled(const char* section, const char* key, int32_t def, double k) {
     return static_cast<double>(static_cast<int32_t>(ReadInt(section, key, def))) * k;
 }
 
+// The power-lever positions a throttle table maps onto: full reverse to
+// maximum.
+constexpr float kLeverPositionLowest = 128.0f;
+constexpr float kLeverPositionHighest = 24000.0f;
+// The lever step of the key events: at most the host axis' whole travel.
+constexpr double kThrottlesDeltaHighest = 16383.0;
+constexpr int32_t kThrottlesDeltaDefault = 12;
+
+// The key of entry `j` of a throttle table (0..7 inputs, 8..15 outputs).
+void ThrottleKey(const char* prefix, int j, char* key, size_t size) {
+    std::snprintf(key, size, "%s_%s_%d", prefix, j < 8 ? "IN" : "OUT", j % 8);
+}
+
+void RecordSettingsProblem(const char* what) {
+    platform::RecordLoadProblem(platform::ToHostPath(SettingsIniPath), what);
+}
+
+// `Throttles_delta`, the lever step, within 0..16383; outside it the
+// default is kept and the key is named.
+double ReadThrottlesDelta() {
+    const double delta = ReadScaled("Throttles", "Throttles_delta", kThrottlesDeltaDefault, 1.0);
+    if (delta >= 0.0 && delta <= kThrottlesDeltaHighest) return delta;
+    char value[255];
+    platform::GetPrivateProfileString("Throttles", "Throttles_delta", "", value, sizeof value,
+                                      SettingsIniPath);
+    char what[400];
+    std::snprintf(what, sizeof what,
+                  "[Throttles] Throttles_delta=%s: outside 0..16383; the default %d is kept", value,
+                  kThrottlesDeltaDefault);
+    RecordSettingsProblem(what);
+    return kThrottlesDeltaDefault;
+}
+
 void Write(const char* key, const char* value) {
     platform::WritePrivateProfileString(kMain, key, value, SettingsIniPath);
 }
@@ -100,7 +133,7 @@ void ReadCurrentFile() {
     EPIC_OUTPUT_SLOWDOWN = static_cast<int32_t>(ReadInt(kMain, "EPIC_OUTPUT_SLOWDOWN", 0));
     ReadThrottleTable("ThrottlesGnd", kThrottlePrefix, ThrottlesGndTable);
     ReadThrottleTable("ThrottlesAir", kThrottlePrefix, ThrottlesAirTable);
-    Throttles_delta = ReadScaled("Throttles", "Throttles_delta", 12, 1.0);
+    Throttles_delta = ReadThrottlesDelta();
     SOUND_VOLUME = static_cast<uint8_t>(ReadInt(kMain, "SOUND_VOLUME", 235));
     MUSIC_VOLUME = static_cast<uint8_t>(ReadInt(kMain, "MUSIC VOLUME", 235));
     ENTERTAINMENT = static_cast<uint8_t>(ReadInt(kMain, "ENTERTAINMENT", 0));
@@ -140,8 +173,13 @@ void ReadCurrentFile() {
     HUD_RWY_CAMERA_X_SHIFT = ReadScaled(kHgs, "HUD_RWY_CAMERA_X_SHIFT", 0, 0.001);
 }
 
+// The defaults pass. Each key is its own rewrite of the file, so a start
+// killed half-way leaves some keys written: the stamp that makes the file
+// current is written last, once every other key holds its default. It
+// first takes a value that is not current, keeping its place at the head
+// of the section (an old file's stamp is not current either).
 void WriteDefaults() {
-    Write("STAMP", "15");
+    Write("STAMP", "0");
     Write("EPIC", "0");
     Write("EPIC_OUTPUT_SLOWDOWN", "0");
     WriteThrottleTable("ThrottlesGnd", kThrottlePrefix, ThrottlesGndTable);
@@ -161,6 +199,9 @@ void WriteDefaults() {
     Write("AP_DISC_BUTTON_NUMBER", "0");
     Write("NETWORK_SERVER", "1");
     Write("SPLIT_PLS_SYNC_FACTOR", "2048");
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%d", static_cast<int>(kSettingsStamp));
+    Write("STAMP", stamp);
 }
 
 }  // namespace
@@ -169,12 +210,11 @@ void WriteThrottleTable(const char* section, const char* prefix, const float* ta
     char key[64];
     char value[32];
     for (int i = 0; i < 8; ++i) {
-        std::snprintf(key, sizeof key, "%s_IN_%d", prefix, i);
-        std::snprintf(value, sizeof value, "%.8g", static_cast<double>(table[i]));
-        platform::WritePrivateProfileString(section, key, value, SettingsIniPath);
-        std::snprintf(key, sizeof key, "%s_OUT_%d", prefix, i);
-        std::snprintf(value, sizeof value, "%.8g", static_cast<double>(table[8 + i]));
-        platform::WritePrivateProfileString(section, key, value, SettingsIniPath);
+        for (const int j : {i, 8 + i}) {
+            ThrottleKey(prefix, j, key, sizeof key);
+            std::snprintf(value, sizeof value, "%.8g", static_cast<double>(table[j]));
+            platform::WritePrivateProfileString(section, key, value, SettingsIniPath);
+        }
     }
 }
 
@@ -193,7 +233,75 @@ bool ThrottleValue(const char* section, const char* key, const char* text, float
     std::snprintf(what, sizeof what,
                   "[%s] %s=%s: not a finite number; the throttle table keeps its values", section,
                   key, text);
-    platform::RecordLoadProblem(platform::ToHostPath(SettingsIniPath), what);
+    RecordSettingsProblem(what);
+    return false;
+}
+
+// Reads the sixteen keys in file order (IN_0, OUT_0, IN_1, ...) into `read`;
+// `given` tells which keys hold a value (a missing key reads 0.0). False
+// when a key holds no finite number (each such key named).
+bool ReadThrottleKeys(const char* section, const char* prefix, float* read, bool* given) {
+    char key[64];
+    char value[255];
+    bool finite = true;
+    for (int i = 0; i < 8; ++i) {
+        for (const int j : {i, 8 + i}) {
+            ThrottleKey(prefix, j, key, sizeof key);
+            platform::GetPrivateProfileString(section, key, "", value, sizeof value,
+                                              SettingsIniPath);
+            given[j] = value[0] != '\0';
+            finite = ThrottleValue(section, key, value, &read[j]) && finite;
+        }
+    }
+    return finite;
+}
+
+// The first entry, in file order, that the levers cannot be mapped by: an
+// input or output below the one before it, or an output outside the lever's
+// positions; or the last input, when the inputs span nothing (every lever
+// position would map to one value). -1 when there is none; `why` tells
+// which.
+int ThrottleTableFault(const float* t, const char** why) {
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0 && t[i] < t[i - 1]) {
+            *why = "below the input before it";
+            return i;
+        }
+        const float out = t[8 + i];
+        if (out < kLeverPositionLowest || out > kLeverPositionHighest) {
+            *why = "outside the lever's positions 128..24000";
+            return 8 + i;
+        }
+        if (i > 0 && out < t[8 + i - 1]) {
+            *why = "below the output before it";
+            return 8 + i;
+        }
+    }
+    if (t[7] == t[0]) {
+        *why = "equal to the first input: the inputs span nothing";
+        return 7;
+    }
+    return -1;
+}
+
+// Names a table that cannot map the levers once, by its first fault.
+bool ThrottleTableMaps(const char* section, const char* prefix, const float* read,
+                       const bool* given) {
+    const char* why = nullptr;
+    const int j = ThrottleTableFault(read, &why);
+    if (j < 0) return true;
+    char key[64];
+    ThrottleKey(prefix, j, key, sizeof key);
+    char value[48];
+    if (given[j]) {
+        std::snprintf(value, sizeof value, "=%.8g", static_cast<double>(read[j]));
+    } else {
+        std::snprintf(value, sizeof value, " (missing, read as 0)");
+    }
+    char what[400];
+    std::snprintf(what, sizeof what, "[%s] %s%s: %s; the throttle table keeps its values", section,
+                  key, value, why);
+    RecordSettingsProblem(what);
     return false;
 }
 
@@ -201,23 +309,16 @@ bool ThrottleValue(const char* section, const char* key, const char* text, float
 
 // A table that holds a value that is no finite number (a lever position
 // computed from it would be no number, and the engines would go to full
-// reverse) keeps its values whole, and so does a table whose inputs span
-// nothing (every key missing: all 0), which would map every lever position
-// to one value.
+// reverse) keeps its values whole, and so does one that cannot map the
+// levers: inputs or outputs that fall, outputs beyond the lever's positions
+// (a missing output reads 0, full reverse and beyond), inputs that span
+// nothing. Each is named. A file without the table's keys keeps it silently.
 void ReadThrottleTable(const char* section, const char* prefix, float* table) {
-    char key[64];
-    char value[255];
     float read[16];
-    bool finite = true;
-    for (int i = 0; i < 8; ++i) {
-        std::snprintf(key, sizeof key, "%s_IN_%d", prefix, i);
-        platform::GetPrivateProfileString(section, key, "0", value, sizeof value, SettingsIniPath);
-        finite = ThrottleValue(section, key, value, &read[i]) && finite;
-        std::snprintf(key, sizeof key, "%s_OUT_%d", prefix, i);
-        platform::GetPrivateProfileString(section, key, "0", value, sizeof value, SettingsIniPath);
-        finite = ThrottleValue(section, key, value, &read[8 + i]) && finite;
-    }
-    if (!finite || read[0] == read[7]) return;
+    bool given[16];
+    if (!ReadThrottleKeys(section, prefix, read, given)) return;
+    if (std::none_of(given, given + 16, [](bool g) { return g; })) return;
+    if (!ThrottleTableMaps(section, prefix, read, given)) return;
     std::copy(read, read + 16, table);
 }
 

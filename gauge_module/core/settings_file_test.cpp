@@ -110,7 +110,20 @@ TEST_F(SettingsFile, CurrentFileIsRead) {
         "AP_DISC_BUTTON_NUMBER=70000\n"
         "[ThrottlesGnd]\n"
         "FS_TO_INTERNAL__IN_0=-5000.5\n"
-        "FS_TO_INTERNAL__OUT_7=25000\n"
+        "FS_TO_INTERNAL__OUT_0=128\n"
+        "FS_TO_INTERNAL__OUT_1=3000\n"
+        "FS_TO_INTERNAL__IN_2=128\n"
+        "FS_TO_INTERNAL__OUT_2=3010\n"
+        "FS_TO_INTERNAL__IN_3=2000\n"
+        "FS_TO_INTERNAL__OUT_3=3020\n"
+        "FS_TO_INTERNAL__IN_4=14157\n"
+        "FS_TO_INTERNAL__OUT_4=20000\n"
+        "FS_TO_INTERNAL__IN_5=14157\n"
+        "FS_TO_INTERNAL__OUT_5=24000\n"
+        "FS_TO_INTERNAL__IN_6=14157\n"
+        "FS_TO_INTERNAL__OUT_6=24000\n"
+        "FS_TO_INTERNAL__IN_7=14157\n"
+        "FS_TO_INTERNAL__OUT_7=24000\n"
         "[ThrottlesAir]\n"
         "FS_TO_INTERNAL__IN_3=abc\n"
         "[Throttles]\n"
@@ -135,10 +148,12 @@ TEST_F(SettingsFile, CurrentFileIsRead) {
     EXPECT_EQ(BRAKES_FAILURE_ENABLED, 1);
 
     EXPECT_FLOAT_EQ(ThrottlesGndTable[0], -5000.5f);
-    EXPECT_FLOAT_EQ(ThrottlesGndTable[15], 25000.0f);
-    EXPECT_FLOAT_EQ(ThrottlesGndTable[1], 0.0f);  // missing key
-    // A table without one usable input keeps its values.
+    EXPECT_FLOAT_EQ(ThrottlesGndTable[12], 20000.0f);
+    EXPECT_FLOAT_EQ(ThrottlesGndTable[1], 0.0f);  // missing key, still rising
+    // A table that cannot map the levers (its missing outputs read 0) keeps
+    // its values.
     EXPECT_FLOAT_EQ(ThrottlesAirTable[3], 2000.0f);
+    EXPECT_FLOAT_EQ(ThrottlesAirTable[8], 128.0f);
 
     EXPECT_EQ(DINPUT_USE, 1);
     EXPECT_EQ(DINPUT_elevator_axis_deadzone, 12);
@@ -166,7 +181,8 @@ TEST_F(SettingsFile, ScaledKeysMendReadNegativeEntriesSignedNotAsHugeUnsignedNum
     EXPECT_DOUBLE_EQ(DINPUT_rudder_axis_dump, -0.5);
     EXPECT_DOUBLE_EQ(HUD_RWY_EDGE_LAT_ANGLEx100, -46.0);
     EXPECT_DOUBLE_EQ(HUD_RWY_EDGE_CENTER_X, -20.0);
-    EXPECT_DOUBLE_EQ(Throttles_delta, -3.0);
+    // The lever step is held to 0..16383: a negative one keeps its default.
+    EXPECT_DOUBLE_EQ(Throttles_delta, 12.0);
 }
 
 }  // namespace

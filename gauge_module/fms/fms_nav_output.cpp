@@ -189,9 +189,17 @@ void BearingPointerSources() {
                &DisplayControlState2.BearingPointerSource[1]);
 }
 
+// A distance the DME step computes from the symbol generator's station is
+// valid within the DME's range, 0.0 (the station under the aircraft) among
+// it; the step clears the flag beyond it on its own ticks only, so the
+// refresh keeps to the same range on every frame in between.
 void RefreshValidity(NavSourceRecord& r) {
     r.deviation_valid = r.to_from != 0 ? 1 : 0;
-    r.distance_valid = r.distance > 0.0 ? 1 : 0;
+    if (r.computed_distance != 0) {
+        r.distance_valid = r.distance <= kDmeRangeNm ? 1 : 0;
+    } else {
+        r.distance_valid = r.distance > 0.0 ? 1 : 0;
+    }
 }
 
 // Steps 5 to 7.

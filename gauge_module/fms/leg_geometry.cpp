@@ -519,9 +519,13 @@ double DistanceToWaypoint(int32_t index) {
             if (FlightPlan.legs[i].fixed_distance != 0) sum += FlightPlan.legs[i].leg_distance_nm;
         return sum;
     }
+    // A waypoint behind counts back from the FROM waypoint (the FROM case's
+    // distance): the plan legs from the FROM leg down to the one after the
+    // waypoint's lie between them; the waypoint's own leg leads to it from
+    // further back, so it is not counted.
     if (FmsToLegIndex <= 1) return 0.0;
-    double sum = to - (FmsFromLeg.fixed_distance != 0 ? FmsFromLeg.leg_distance_nm : 0.0);
-    for (int32_t i = FmsToLegIndex - 1; i >= index && i >= 0; --i)
+    double sum = -to;
+    for (int32_t i = FmsToLegIndex - 1; i > index && i >= 0; --i)
         if (i < n && FlightPlan.legs[i].fixed_distance != 0)
             sum -= FlightPlan.legs[i].leg_distance_nm;
     return sum;

@@ -96,8 +96,10 @@ void InitialiseConstants(MagModel& m) {
 }
 
 // A coefficient read's damage. The model cannot give its true values when a
-// line before "9999" does not read as its six numbers or when a
-// coefficient up to the model's degree never comes (a cut or empty file);
+// line before "9999" does not read as its six numbers, when one of them is
+// not finite (nan, inf, or beyond what a float holds, as 1e39; the line is
+// then left out) or when a coefficient up to the model's degree never
+// comes (a cut or empty file);
 // a file whose only fault is a missing "9999" line still reads whole. A
 // file's first damage is recorded as a load problem of the file (the read
 // goes on as before); text in memory is not a file: nothing is recorded
@@ -110,6 +112,14 @@ class CoefficientDamage {
         if (what_[0] != '\0') return;
         std::snprintf(what_, sizeof what_, "damaged: line %d does not read as six numbers",
                       line_number);
+    }
+    // `value`, the coefficient `name` of degree n order m, is not finite.
+    void NotFinite(int line_number, int n, int m, const char* name, float value) {
+        whole_ = false;
+        if (what_[0] != '\0') return;
+        std::snprintf(what_, sizeof what_,
+                      "damaged: line %d (degree %d order %d): the %s coefficient %g is not finite",
+                      line_number, n, m, name, static_cast<double>(value));
     }
     // Ends the read (`given[n][m]`: degree n, order m came); true when the
     // model is whole.
@@ -138,13 +148,26 @@ class CoefficientDamage {
         if (what_[0] == '\0') std::snprintf(what_, sizeof what_, "%s", what);
     }
     const platform::File* file_;
-    char what_[96] = {};
+    char what_[128] = {};
     bool whole_ = true;
 };
 
+// The four numbers of a coefficient line (g, h and their yearly changes),
+// each named as damage when it is not finite.
+bool AllFinite(CoefficientDamage& damage, int line_number, int n, int m, const float (&v)[4]) {
+    static constexpr const char* kNames[4] = {"g", "h", "dg", "dh"};
+    for (int i = 0; i < 4; ++i) {
+        if (std::isfinite(v[i])) continue;
+        damage.NotFinite(line_number, n, m, kNames[i], v[i]);
+        return false;
+    }
+    return true;
+}
+
 // Header, then one coefficient per line until "9999" or the end of the
 // text. A line that does not hold six values, or whose degree or order
-// lies outside 0..max or whose order exceeds its degree, is skipped. True
+// lies outside 0..max or whose order exceeds its degree, or that holds a
+// number that is not finite, is skipped. True
 // when the model read is whole (see CoefficientDamage).
 bool ReadCoefficients(MagModel& m, LineSource& src) {
     // Every read starts from a clean set, so a file that leaves entries out
@@ -179,6 +202,7 @@ bool ReadCoefficients(MagModel& m, LineSource& src) {
             continue;
         }
         if (n < 0 || n > m.maxord || mm < 0 || mm > n) continue;
+        if (!AllFinite(damage, line_number, n, mm, {gnm, hnm, dgnm, dhnm})) continue;
         given[n][mm] = true;
         m.c[mm][n] = gnm;
         m.cd[mm][n] = dgnm;
@@ -391,6 +415,17 @@ float EvaluateWithChange(float alt_km, float lat, float lon, float year) {
     return dec;
 }
 
+// A declination is an angle within -180..180 degrees. Coefficients that read
+// as numbers but are absurd (a finite 3e38) can still carry the evaluation
+// out of range; the file is then named as damaged.
+bool DeclinationSound(float dec) {
+    if (std::isfinite(dec) && std::fabs(dec) <= 180.0f) return true;
+    CoefficientFile.RecordProblem(std::isfinite(dec)
+                                      ? "damaged: a declination lies outside -180..180 degrees"
+                                      : "damaged: a declination is not finite");
+    return false;
+}
+
 }  // namespace
 
 void MagVarFileOpen() {
@@ -448,15 +483,17 @@ double MagneticVariationAt(double latitude, double longitude, double altitude, d
     int maxdeg = kMagModelMaxDegree;
     const bool opened =
         MagneticVariation(0, &maxdeg, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-    if (read != nullptr)
-        *read = !opened ? MagModelRead::kNoFile
-                        : (Model.whole ? MagModelRead::kWhole : MagModelRead::kDamaged);
-    if (!opened) return 0.0;
+    if (!opened) {
+        if (read != nullptr) *read = MagModelRead::kNoFile;
+        return 0.0;
+    }
     // 2.-4. Evaluate at the year and one year later; the declination of the
     // first evaluation is the result.
     const float dec =
         EvaluateWithChange(static_cast<float>(altitude * 0.001), static_cast<float>(latitude),
                            static_cast<float>(longitude), static_cast<float>(year));
+    const bool whole = Model.whole && DeclinationSound(dec);
+    if (read != nullptr) *read = whole ? MagModelRead::kWhole : MagModelRead::kDamaged;
     return static_cast<double>(dec);
 }
 

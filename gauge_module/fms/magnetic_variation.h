@@ -10,10 +10,11 @@
 // file is read as far as it goes, as any other; its first damage is
 // recorded as a load problem of the file (zu/platform/load_problems.h).
 // Damage that keeps the model from its true values (a line before "9999"
-// that does not read as its six numbers, a coefficient up to degree and
-// order 12 that never comes, as in a cut or empty file) is told to the
-// caller (MagModelRead); a file whose only fault is a missing "9999" line
-// reads whole.
+// that does not read as its six numbers or holds one that is not finite, a
+// coefficient up to degree and order 12 that never comes, as in a cut or
+// empty file, an evaluation whose declination is not a finite angle within
+// -180..180) is told to the caller (MagModelRead); a file whose only fault
+// is a missing "9999" line reads whole.
 //
 // The database load (gauge thread) and the procedure reads (systems tick)
 // share the model, so each call holds one lock for its whole run.

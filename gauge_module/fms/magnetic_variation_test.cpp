@@ -196,5 +196,27 @@ TEST_F(MagneticVariationTest, ADamagedCoefficientFileIsNamedWithItsFirstDamage) 
     EXPECT_EQ(read, MagModelRead::kNoFile);
 }
 
+// Coefficients that read as finite numbers but are absurd carry the
+// evaluation beyond a float: a declination that is not a finite angle
+// damages the model too. (The non-finite coefficients themselves are
+// flown end to end, tests/fms_test.cpp.)
+TEST_F(MagneticVariationTest, ADeclinationThatIsNoAngleDamagesTheModel) {
+    const std::string sample = SampleCoefficients();
+    // Every coefficient reads, but g(1,0) of -3e38 and g(1,1) of 3e38 carry
+    // the sums beyond a float: the declination is no number.
+    std::string absurd = sample;
+    absurd.replace(absurd.find("-29351.8"), 8, "-3e38");
+    absurd.replace(absurd.find("-1410.8"), 7, "3e38");
+    platform::ClearLoadProblems();
+    Open(absurd);
+    MagModelRead read = MagModelRead::kWhole;
+    const double dec = MagneticVariationAt(45.0, 10.0, 0.0, 1993.0, &read);
+    EXPECT_FALSE(std::isfinite(dec));
+    EXPECT_EQ(read, MagModelRead::kDamaged);
+    const std::vector<platform::LoadProblem> problems = platform::LoadProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].what, "damaged: a declination is not finite");
+}
+
 }  // namespace
 }  // namespace zu

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -50,11 +51,14 @@ std::string_view CallerText(const char* text) {
 // Damaged records
 //
 // A file is damaged where its size is not a whole number of records, where
-// a text field has no NUL within its width or where a latitude or longitude
+// a text field has no NUL within its width, where a latitude or longitude
+// is not finite or out of range, or where a variation, course or distance
 // is not finite or out of range. The first damage a read meets is recorded
 // once as a load problem of the file, naming the record (counted from 0, as
-// the database indexes them, with its first byte); the records are used as
-// they are, as before. Built in a fixed buffer: nothing is allocated.
+// the database indexes them, with its first byte) and the field. A
+// variation, course or distance out of range is read as 0.0; the other
+// fields are used as they are, as before. Built in a fixed buffer: nothing
+// is allocated.
 
 struct RecordDamage {
     char what[192] = {};
@@ -81,6 +85,46 @@ bool CoordinateDamaged(RecordDamage& d, double value, double limit, const char* 
                   static_cast<long long>(index * static_cast<int64_t>(record_size)), name, value,
                   std::isfinite(value) ? "out of range" : "not finite");
     return true;
+}
+
+// A variation, course or distance outside its range, named when it is the
+// read's first damage; it reads as 0.0.
+double InRangeOrZero(RecordDamage& d, double value, double low, double high, const char* name,
+                     int64_t index, size_t record_size) {
+    if (std::isfinite(value) && value >= low && value <= high) return value;
+    if (!d.found()) {
+        std::snprintf(d.what, sizeof d.what,
+                      "damaged: record %lld (from byte %lld): the %s %g is %s; read as 0.0",
+                      static_cast<long long>(index),
+                      static_cast<long long>(index * static_cast<int64_t>(record_size)), name,
+                      value, std::isfinite(value) ? "out of range" : "not finite");
+    }
+    return 0.0;
+}
+
+constexpr double kMaxVariation = 180.0;
+constexpr double kMaxCourse = 360.0;
+constexpr double kMaxLegDistanceNm = 999.0;
+
+void MendNumbers(RecordDamage& d, WaypointRecord& r, int64_t i) {
+    r.variation =
+        InRangeOrZero(d, r.variation, -kMaxVariation, kMaxVariation, "variation", i, sizeof r);
+}
+
+void MendNumbers(RecordDamage&, RunwayRecord&, int64_t) {}
+
+void MendNumbers(RecordDamage& d, LegRecord& r, int64_t i) {
+    constexpr size_t n = sizeof r;
+    r.defining_distance_nm =
+        InRangeOrZero(d, r.defining_distance_nm, 0.0, std::numeric_limits<double>::max(),
+                      "defining distance", i, n);
+    r.navaid_variation = InRangeOrZero(d, r.navaid_variation, -kMaxVariation, kMaxVariation,
+                                       "navaid variation", i, n);
+    r.magnetic_course = InRangeOrZero(d, r.magnetic_course, 0.0, kMaxCourse, "course", i, n);
+    r.leg_distance_nm =
+        InRangeOrZero(d, r.leg_distance_nm, 0.0, kMaxLegDistanceNm, "leg distance", i, n);
+    r.fix_variation =
+        InRangeOrZero(d, r.fix_variation, -kMaxVariation, kMaxVariation, "fix variation", i, n);
 }
 
 bool Damaged(RecordDamage& d, const WaypointRecord& r, int64_t i) {
@@ -123,8 +167,10 @@ template <typename Record>
 class DamageWatch {
   public:
     explicit DamageWatch(int64_t file_size) : file_size_(file_size) {}
-    void See(const Record& record, int64_t index) {
+    // Checks the record and mends its numbers, also after the first damage.
+    void See(Record& record, int64_t index) {
         if (!damage_.found()) Damaged(damage_, record, index);
+        MendNumbers(damage_, record, index);
     }
     // Records the damage of a read that came to the end (`whole`) or met a
     // damaged record on the way; true when the file is damaged.

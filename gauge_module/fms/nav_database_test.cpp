@@ -399,6 +399,89 @@ TEST_F(DamagedNavFilesTest, DamagedRunwayAndProcedureFilesAreOneProblemEachAndSt
     EXPECT_EQ(problems[0].what, "damaged: record 1 (from byte 208) is cut: 100 of 208 bytes");
 }
 
+// A variation, course or distance that is not finite or lies outside its
+// range is named with its record and field and reads as 0.0; the record's
+// other fields are used as written, and a waypoint file with one is not
+// copied.
+TEST_F(DamagedNavFilesTest, NumbersOutsideTheirRangesAreNamedAndReadAsZero) {
+    ASSERT_TRUE(MagVarFileOpenPath(ZU_SAMPLE_COEFFICIENTS));
+    LoadWaypoints({Wpt("A", 45.0, 10.0), Wpt("B", 44.0, 11.0, 'I', std::nan("")),
+                   Wpt("C", 43.0, 12.0, 'I', 180.5), Wpt("D", 42.0, 13.0, 'I', -180.0)});
+    ASSERT_EQ(WaypointDatabaseCount, 4);
+    EXPECT_EQ(+WaypointDatabase[0].variation, 1.5);
+    EXPECT_EQ(+WaypointDatabase[1].variation, 0.0);
+    EXPECT_EQ(+WaypointDatabase[1].latitude, 44.0);
+    EXPECT_EQ(+WaypointDatabase[2].variation, 0.0);
+    EXPECT_EQ(+WaypointDatabase[3].variation, -180.0);
+    std::vector<platform::LoadProblem> problems = ProblemsOf(folder_ / "Fmswpt.dat");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].what,
+              "damaged: record 1 (from byte 55): the variation nan is not finite; read as 0.0");
+    // Without variations, but damaged: computed, and still not copied.
+    platform::ClearLoadProblems();
+    LoadWaypoints({Wpt("A", 45.0, 10.0, 'I', 0.0), Wpt("B", 44.0, 11.0, 'I', INFINITY)});
+    EXPECT_EQ(+WaypointDatabase[1].variation, MagneticVariationAt(44.0, 11.0, 0.0, 1993.0));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Fmswpt2.dat"));
+    ASSERT_EQ(ProblemsOf(folder_ / "Fmswpt.dat").size(), 1u);
+
+    // One procedure leg, each field in turn; the edges of the ranges pass.
+    navdb::Table t;
+    std::string error;
+    ASSERT_TRUE(navdb::ParseTable(kProcedures, &t, &error)) << error;
+    LegRecord leg = t.legs[0];
+    leg.defining_distance_nm = 1e6;
+    leg.magnetic_course = 360.0;
+    leg.leg_distance_nm = 999.0;
+    leg.navaid_variation = leg.fix_variation = 180.0;
+    // The fields by their offsets (the record is packed).
+    struct Case {
+        size_t offset;
+        double value;
+        const char* what;
+    };
+    const Case cases[] = {
+        {61, std::nan(""), "the defining distance nan is not finite"},
+        {61, -0.5, "the defining distance -0.5 is out of range"},
+        {107, -INFINITY, "the course -inf is not finite"},
+        {107, 360.5, "the course 360.5 is out of range"},
+        {115, 999.5, "the leg distance 999.5 is out of range"},
+        {98, -181.0, "the navaid variation -181 is out of range"},
+        {170, std::nan(""), "the fix variation nan is not finite"},
+        {0, 0.0, nullptr},
+    };
+    auto field = [](const LegRecord& r, size_t offset) {
+        double v = 0.0;
+        std::memcpy(&v, reinterpret_cast<const char*>(&r) + offset, sizeof v);
+        return v;
+    };
+    char apt[8] = "LIPO", none[8] = "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what != nullptr ? c.what : "the edges");
+        platform::ClearLoadProblems();
+        std::vector<LegRecord> legs = {t.legs[1], leg};
+        if (c.what != nullptr)
+            std::memcpy(reinterpret_cast<char*>(&legs[1]) + c.offset, &c.value, sizeof c.value);
+        ASSERT_TRUE(navdb::WriteRecords(folder_ / "Fmstrm.dat", legs));
+        ReadProcedureLegs(&WorkLegsA, apt, none, none, 0, 0);
+        ASSERT_EQ(WorkLegsA.count, 2u);
+        problems = ProblemsOf(folder_ / "Fmstrm.dat");
+        if (c.what == nullptr) {
+            EXPECT_TRUE(problems.empty());
+            EXPECT_EQ(+WorkLegsA.legs[1].leg_distance_nm, 999.0);
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].what,
+                  std::string("damaged: record 1 (from byte 208): ") + c.what + "; read as 0.0");
+        // The variations are the model's; the others read as 0.0.
+        if (c.offset != 98 && c.offset != 170) {
+            EXPECT_EQ(field(WorkLegsA.legs[1], c.offset), 0.0);
+        }
+        EXPECT_TRUE(std::isfinite(WorkLegsA.legs[1].navaid_variation));
+        EXPECT_TRUE(std::isfinite(WorkLegsA.legs[1].fix_variation));
+    }
+}
+
 // An FMS folder that cannot be written (the copy is made beside the old
 // one and renamed over it): the old "Fmswpt2.dat" stays byte for byte, the
 // variations are still computed in memory, and a load problem says why.

@@ -90,10 +90,15 @@ bool SideAlert(int side) {
     return (side == kAltimeter1 ? PfdAdvisoryFlag : PfdAdvisoryFlag2) != 0;
 }
 
+// Either essential bus drives the pilots' altimeters; with both off their
+// pointers and drums stand at the last shown altitude.
+bool EssentialPowered() {
+    return BusPowered.get(kPoweredRightEssential) != 0 ||
+           BusPowered.get(kPoweredLeftEssential) != 0;
+}
+
 void FollowBaroAltitude(int side) {
-    if (BusPowered.get(kPoweredRightEssential) == 0 && BusPowered.get(kPoweredLeftEssential) == 0) {
-        return;
-    }
+    if (!EssentialPowered()) return;
     int32_t& shown = SideShown(side);
     const double baro = SideBaroAltitude(side);
     const int32_t d = TruncToInt32(shown - baro);
@@ -110,8 +115,10 @@ void SetDrumSource(AltimeterDrumState& s, double altitude) {
     s.source = static_cast<float>(altitude < 0 ? -altitude : altitude);
 }
 
-// Keeps the other side current while only one pilot's altimeter is open.
+// Keeps the other side current while only one pilot's altimeter is open;
+// powered as the own side's follow is, so neither moves under its OFF flag.
 void MirrorOtherSide(int side) {
+    if (!EssentialPowered()) return;
     const int other = side == kAltimeter1 ? kAltimeter2 : kAltimeter1;
     SideShown(other) = TruncToInt32(SideBaroAltitude(other));
     AltimeterDrums[other].source = SideBaroAltitude(other);

@@ -197,8 +197,15 @@ TEST_F(FlightDialsTest, ShownAltitudeFollowsTheBaroAltitudeAt25FeetAFrame) {
     RunFrame(g);
     EXPECT_EQ(AltimeterShownAltitude1, 1100);
 
-    // The plain gauge keeps the other side current; the touch gauge does not.
+    // Nor does it move the other side's.
+    AltimeterShownAltitude2 = 3000;
     BaroAltitude2 = 4321.7f;
+    RunFrame(g);
+    EXPECT_EQ(AltimeterShownAltitude2, 3000);
+
+    // Powered, the plain gauge keeps the other side current; the touch gauge
+    // does not.
+    PowerEssentials(true);
     RunFrame(g);
     EXPECT_EQ(AltimeterShownAltitude2, 4321);
     AltimeterShownAltitude2 = 0;

@@ -38,10 +38,12 @@
 // newcomer is answered with a refusal. A client queues an empty frame, the
 // keep-alive, when it has queued nothing for its keep-alive interval, so a
 // panel that only watches is never the silent one; the host takes it as a
-// sign of life and never hands it on, but it is no request: among the
-// peers of the newcomer's own crowded address, one that only watches can
-// give way. A closed connection is freed when the last operation
-// holding it ends.
+// sign of life and never hands it on, but it is no request. A request is a
+// message the host's owner answers (a frame queued to that peer); a
+// message that gets no answer is a sign of life as well, and no more:
+// among the peers of the newcomer's own crowded address, one that only
+// watches, or only sends what is never answered, can give way. A closed
+// connection is freed when the last operation holding it ends.
 //
 // Every bound runs on the session clock (session_clock.h): the timers are
 // timers of that clock, and when a test advances it, each host and client
@@ -295,11 +297,11 @@ class FrameStream : public std::enable_shared_from_this<FrameStream> {
     // Worker thread: when a byte last came (a frame begun or completed), or
     // the stream was made.
     Clock::time_point LastHeard() const { return last_heard_; }
-    // Worker thread (host side): a request came, or the peer was accepted.
-    void NoteRequest() { last_request_ = Clock::now(); }
-    // Worker thread: when the peer last sent a request (a complete non-empty
-    // frame), or was accepted when it has sent none.
-    Clock::time_point LastRequest() const { return last_request_; }
+    // Any thread (host side): when the peer's last request was answered, a
+    // request being a message the host's owner answers: the last frame
+    // queued to the peer, its accept answer when it has been answered
+    // nothing. Messages that get no answer are signs of life only.
+    Clock::time_point LastRequest() const { return LastQueued(); }
     // Any thread: when a frame was last queued (or the stream was made).
     Clock::time_point LastQueued() const {
         return Clock::time_point(Clock::duration(last_queued_.load(std::memory_order_relaxed)));
@@ -452,7 +454,6 @@ class FrameStream : public std::enable_shared_from_this<FrameStream> {
     Clock::time_point frame_started_{};
     const Clock::time_point made_;
     Clock::time_point last_heard_;
-    Clock::time_point last_request_;
 
     std::mutex out_mutex_;
     size_t capacity_ = 0;                 // guarded by out_mutex_
@@ -890,9 +891,9 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
 
     // Worker thread: with every place taken and the newcomer's own address
     // holding the most places and more than its share, closes the peer of
-    // that address that has sent no request for the longest time, when that
-    // is at least the silent-peer time (keep-alives are no requests); true
-    // when it made room.
+    // that address that has had no request answered for the longest time,
+    // when that is at least the silent-peer time (keep-alives and messages
+    // left unanswered are no requests); true when it made room.
     bool CloseIdlePeerOfCrowded(uint32_t newcomer) {
         if (limits_.address_share == 0 || limits_.silent_peer_ms == 0) return false;
         std::shared_ptr<FrameStream> idlest;
@@ -939,7 +940,6 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
                 stream.CountKeepAlive();
                 return true;
             }
-            stream.NoteRequest();
             handler_(SessionEvent::Message, stream.player, data, size);
             stream.CountReceived();  // after the handler: the owner holds it, or dropped it
             frames_received_.fetch_add(1, std::memory_order_release);
@@ -962,7 +962,6 @@ class AsioSessionHost final : public SessionHost, SessionClockWatcher {
         stream.player = next_player_++;
         if (next_player_ == 0) next_player_ = 1;
         stream.accepted = true;
-        stream.NoteRequest();  // counted from here until its first request
         stream.AcceptEmptyFrames();
         stream.SetFrameLimit(limits_.handshake_timeout_ms);
         served_.fetch_add(1, std::memory_order_relaxed);

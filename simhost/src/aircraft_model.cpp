@@ -37,6 +37,11 @@ constexpr double kStripBesideFt = 250.0;
 constexpr double kStripBeyondEndsFt = 200.0;
 constexpr double kReverseShare = 0.6;       // reverse thrust per forward thrust at a torque
 constexpr double kOilPressureUnit = 375.0;  // published oil pressure per psi (tokens 148/183)
+// A windmilling propeller turns at its full speed with its blades up to
+// 60 degrees and slows as they turn toward feather; from 85 degrees on it
+// stands still.
+constexpr double kWindmillFullBlade = 60.0;  // degrees
+constexpr double kWindmillStopBlade = 85.0;  // degrees
 
 double Clamp(double v, double lo, double hi) {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -68,6 +73,13 @@ void Spring(double& angle, double& rate, double& accel, double target, double om
     accel = omega * omega * (target - angle) - 2.0 * damping * omega * rate;
     rate += accel * dt;
     angle += rate * dt;
+}
+
+// The share of the airstream's speed a windmilling propeller turns at with
+// its blades at `blade` radians.
+double WindmillShare(double blade) {
+    return Clamp((kWindmillStopBlade - blade / kDeg) / (kWindmillStopBlade - kWindmillFullBlade), 0,
+                 1);
 }
 
 double Slew(double value, double target, double rate, double dt) {
@@ -597,7 +609,7 @@ void AircraftModel::StepEngines(double dt) {
         if (eng.combustion && !feathered) {
             rpm_target = eng.nh < 60.0 ? eng.nh * 12.0 : 800.0 + 400.0 * lever;
         } else if (!feathered) {
-            rpm_target = std::min(600.0, tas_kt * 3.0);
+            rpm_target = std::min(600.0, tas_kt * 3.0) * WindmillShare(eng.blade_angle);
         }
         eng.prop_rpm = Lag(eng.prop_rpm, rpm_target, 2.0, dt);
 

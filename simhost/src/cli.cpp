@@ -99,8 +99,12 @@ const char kHelp[] =
     "scenario; 3 the module cannot be loaded; 4 aircraft, panel or start-up problem;\n"
     "5 outputs cannot be written; 6 --window with no display; 7 --window whose display\n"
     "went away (the X server stopped, the window killed; the flight ends as when its\n"
-    "window is closed); 130, 143 stopped by SIGINT or SIGTERM (the flight ends cleanly,\n"
-    "a save just made first finished; a second signal ends simhost at once).\n";
+    "window is closed); 129, 130, 143 stopped by SIGHUP, SIGINT or SIGTERM (the flight\n"
+    "ends cleanly, a save just made first finished, the log saying \"stopped by SIGHUP\"\n"
+    "and so on; a second signal ends simhost at once). A closed terminal's writes fail\n"
+    "without ending the flight (SIGPIPE is ignored); started under nohup, simhost flies\n"
+    "on after SIGHUP. SIGQUIT keeps its default and ends simhost at once, leaving no\n"
+    "state file.\n";
 
 struct Options {
     fs::path module;
@@ -387,6 +391,17 @@ void OnStopSignal(int signal) {
     if (!g_stop_signal.compare_exchange_strong(none, signal)) ::_exit(128 + signal);
 }
 
+const char* StopSignalName(int signal) {
+    switch (signal) {
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGINT:
+            return "SIGINT";
+        default:
+            return "SIGTERM";
+    }
+}
+
 fs::path ExecutableDir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -428,6 +443,18 @@ void InstallStopSignals() {
     action.sa_flags = 0;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal hangs up: the flight ends as on SIGTERM, unless
+    // simhost was started to outlive its terminal (nohup ignores SIGHUP).
+    struct sigaction hang_up {};
+    ::sigaction(SIGHUP, nullptr, &hang_up);
+    if (hang_up.sa_handler != SIG_IGN) ::sigaction(SIGHUP, &action, nullptr);
+    // Writes to a closed terminal or pipe then fail instead of ending the
+    // process, so the end of the flight is not cut. SIGQUIT keeps its
+    // default: the user's way to end at once.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 int StopSignal() {
@@ -670,7 +697,7 @@ int SimhostMain(int argc, const char* const* argv, std::ostream& out, std::ostre
                                       .count());
         int stop_signal = StopSignal();
         const auto log_stop = [&sim](int signal) {
-            sim.LogEvent(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+            sim.LogEvent(std::string("stopped by ") + StopSignalName(signal));
         };
         if (stop_signal != 0) log_stop(stop_signal);
         // The flight is over: its lines go out before the waits that follow.

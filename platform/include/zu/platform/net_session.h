@@ -35,17 +35,18 @@
 // longest-silent peer of an address that holds more than its share and more
 // than the newcomer's address would, or else, when the newcomer's own
 // address holds the most places and more than its share, that address's
-// peer that has sent no request (a non-empty frame) for the longest time,
-// once that is the silent-peer time; otherwise the newcomer gets the
-// refusal answer. Each connection's send queue has a fixed size, and a
-// frame that does not fit is dropped (kSessionBusy) and counted for that
-// peer. A client sends a keep-alive when it has sent nothing for a
-// while, so a live panel is never taken for a silent one. Memory of a
-// connection is freed when it closes. Sending allocates nothing: the queues
-// are allocated when a connection is accepted. A host's sender may queue a
-// burst of frames (QueueTo) and wake the worker once (Flush). The bounds'
-// times are measured on the session clock (session_clock.h), which tests
-// advance.
+// peer that has had no request answered for the longest time, once that is
+// the silent-peer time (a request is a message the host answers, a frame
+// queued to that peer; keep-alives and messages left unanswered are signs
+// of life only); otherwise the newcomer gets the refusal answer. Each
+// connection's send queue has a fixed size, and a frame that does not fit
+// is dropped (kSessionBusy) and counted for that peer. A client sends a
+// keep-alive when it has sent nothing for a while, so a live panel is
+// never taken for a silent one. Memory of a connection is freed when it
+// closes. Sending allocates nothing: the queues are allocated when a
+// connection is accepted. A host's sender may queue a burst of frames
+// (QueueTo) and wake the worker once (Flush). The bounds' times are
+// measured on the session clock (session_clock.h), which tests advance.
 #pragma once
 
 #include <array>
@@ -105,7 +106,7 @@ struct SessionLimits {
     // than the newcomer's address would hold with the newcomer, gives up
     // its peer silent longest, however briefly silent. When the newcomer's
     // own address holds the most places and more than this, its peer that
-    // has sent no request for silent_peer_ms gives way. 0: no share.
+    // has had no request answered for silent_peer_ms gives way. 0: no share.
     size_t address_share = 16;
     // Time from the TCP accept to a complete connect request; and, for an
     // accepted peer, from the first byte of a frame to its last.

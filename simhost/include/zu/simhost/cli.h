@@ -39,9 +39,12 @@ struct WindowSession {
 };
 using WindowRunner = int (*)(WindowSession& session);
 
-// SIGINT and SIGTERM stop the flight cleanly: the frame under way finishes,
-// the gauges are killed as at a normal end, the state file and the summary
-// are written, and SimhostMain returns 128 + the signal's number (130, 143).
+// SIGHUP, SIGINT and SIGTERM stop the flight cleanly: the frame under way
+// finishes, the gauges are killed as at a normal end, the state file and
+// the summary are written, and SimhostMain returns 128 + the signal's
+// number (129, 130, 143); SIGHUP only when it is not ignored already (as
+// nohup does). SIGPIPE is ignored (a write to a closed terminal fails
+// instead); SIGQUIT keeps its default.
 // A save made just before is finished first (Simulator::FinishModuleSave:
 // up to 17 frames and 11 ticks, about 1.2 s at 30 frames a second).
 // Interrupted calls are not restarted, and the waits for the instructor
