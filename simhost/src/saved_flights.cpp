@@ -390,7 +390,7 @@ bool Simulator::PrepareSavedFlights(std::string* error) {
         const double ground = model_.GroundElevationAt(f.latitude, f.longitude);
         if (f.altitude_ft < ground) {
             *error = start_flight_path_.string() + ": [Position] Altitude " + Short(f.altitude_ft) +
-                     " ft of a flight in the air (OnGround=0) is below the " + "ground there, " +
+                     " ft of a flight in the air (OnGround=0) is below the ground there, " +
                      Short(ground) + " ft";
             return false;
         }
