@@ -54,6 +54,15 @@ constexpr int kInnerUp = 3;
 constexpr int kOuterUp = 5;
 constexpr int kXfr = 6;
 
+// The sections the stand-in writes, and with the module's after it.
+const std::vector<std::string> kStandInSections = {"Main",    "Position", "Motion", "Engine1",
+                                                   "Engine2", "Controls", "Radios"};
+std::vector<std::string> WithModuleSection() {
+    std::vector<std::string> sections = kStandInSections;
+    sections.push_back("zodudori");
+    return sections;
+}
+
 class SavedFlight : public testing::Test {
   protected:
     void SetUp() override {
@@ -220,7 +229,7 @@ TEST_F(SavedFlight, SaveAfterTheLoadAddsTheModuleSection) {
     Frames(60);  // the save counter is polled every 16th pass; ten ticks of groups
 
     const fs::path file = Flt("Circuit");
-    EXPECT_EQ(Sections(file), (std::vector<std::string>{"Main", "Position", "zodudori"}));
+    EXPECT_EQ(Sections(file), WithModuleSection());
     EXPECT_EQ(Value(file, "Main", "Title"), "Circuit");
     EXPECT_EQ(Value(file, "Position", "OnGround"), "1");
     EXPECT_EQ(Value(file, "zodudori", "Electrics_sys").size(), 1552u);
@@ -231,9 +240,9 @@ TEST_F(SavedFlight, SaveAfterTheLoadAddsTheModuleSection) {
 
     // A save rewrites the file fresh; the module writes its section again.
     ASSERT_TRUE(sim_->SaveFlight("Circuit", &error)) << error;
-    EXPECT_EQ(Sections(file), (std::vector<std::string>{"Main", "Position"}));
+    EXPECT_EQ(Sections(file), kStandInSections);
     Frames(60);
-    EXPECT_EQ(Sections(file), (std::vector<std::string>{"Main", "Position", "zodudori"}));
+    EXPECT_EQ(Sections(file), WithModuleSection());
 
     EXPECT_FALSE(sim_->SaveFlight("..\\elsewhere", &error));
 }
@@ -276,6 +285,9 @@ TEST_F(SavedFlight, TheTunedFrequenciesComeBackAndHold) {
     const int32_t adf = 3455;
     platform::WritePrivateProfileStruct(kFlightSection, "FGC_comp_NAVSOURCES3frq", &adf, 4,
                                         Win(file).c_str());
+    // Saved without the simulator's radios (an older save): the simulator
+    // starts on its own frequencies, and the module tunes it to its keys'.
+    platform::WritePrivateProfileString("Radios", nullptr, nullptr, Win(file).c_str());
 
     ASSERT_NO_FATAL_FAILURE(LoadIntoFreshModule(file));
     std::vector<simhost::FsuipcWriteRecord> nav1, nav2, adf1;
@@ -423,9 +435,6 @@ TEST_F(SavedFlight, ParkedFlightSavedLoadedAndSavedAgainKeepsItsKeys) {
     EXPECT_EQ(sim_->FindGauge("AL801_Panel")->elements.at(1).text, " 70 00");
 
     ASSERT_NO_FATAL_FAILURE(LoadIntoFreshModule(parked));
-    // The stand-in's flight file keeps no flap lever: in the new session
-    // the lever stands where the pilot left it.
-    sim_->model().SetFlaps(2);
     UntilLoaded();
     ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
     Frames(20 * 30);
@@ -585,7 +594,7 @@ TEST_F(SavedFlight, SaveDuringTheLoadIsNeverWritten) {
     ASSERT_TRUE(sim_->SaveFlight("During", &error)) << error;
     UntilLoaded();
     Frames(60);
-    EXPECT_EQ(Sections(Flt("During")), (std::vector<std::string>{"Main", "Position"}));
+    EXPECT_EQ(Sections(Flt("During")), kStandInSections);
 }
 
 TEST_F(SavedFlight, ProgramSavesIntoItsOutputFolderAndLoadsAFlight) {
@@ -596,7 +605,7 @@ TEST_F(SavedFlight, ProgramSavesIntoItsOutputFolderAndLoadsAFlight) {
                                   out.string(), "--scenario", scenario.string()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const fs::path saved = out / "Documents" / simhost::kSavedFlightsFolder / "Circuit.FLT";
-    EXPECT_EQ(Sections(saved), (std::vector<std::string>{"Main", "Position", "zodudori"}));
+    EXPECT_EQ(Sections(saved), WithModuleSection());
 
     r = RunSimhost({"--aircraft", aircraft_.string(), "--seconds", "1", "--out", out.string(),
                     "--flight", saved.string(), "--joystick", "none"});
