@@ -494,8 +494,8 @@ TEST_F(SavedFlight, AFlapKeysSecondWordAndAnyHudByteLoadAsTheCockpitKeepsThem) {
 // The whole flight saved parked with the engines running and in the cruise
 // with the gear up, each loaded into a fresh module: from the first frame
 // after the load's first read, for 30 s, the gear panel shows the legs where
-// the saved handle puts them, with no transit, and the pitch-trim value the
-// module sends carries nothing for legs down.
+// the saved handle puts them, with no transit, and in the cruise the
+// pitch-trim value the module sends carries nothing for legs down.
 TEST_F(SavedFlight, TheWholeFlightsCruiseLoadsWithTheGearUpAndItsParkingWithTheGearDown) {
     const fs::path scenario = tmp_.path() / "saves.txt";
     WriteFile(scenario, LinesUpTo(ReadFile(aircraft_ / "scenarios" / "whole-flight.txt"), 540) +
@@ -541,8 +541,10 @@ TEST_F(SavedFlight, TheWholeFlightsCruiseLoadsWithTheGearUpAndItsParkingWithTheG
             for (auto k = events.rbegin(); k != events.rend() && k->frame == sim_->frame(); ++k) {
                 if (k->from_module && k->id == 0x100FA) trim = static_cast<int32_t>(k->value);
             }
+            // Legs down add to it only while the gear is commanded up.
             const float torque = ControlTorque[0] + ControlTorque[1];
-            if ((lamps() != shown || trim >= torque + 150.0f) && wrong.size() < 5) {
+            const bool leg_term = shown.empty() && trim >= torque + 150.0f;
+            if ((lamps() != shown || leg_term) && wrong.size() < 5) {
                 std::string texts;
                 for (const std::string& t : lamps()) texts += "[" + t + "]";
                 wrong.push_back("frame " + std::to_string(i) + ": " + texts + " trim " +
