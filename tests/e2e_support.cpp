@@ -163,14 +163,15 @@ std::string ReadFile(const fs::path& file) {
     return buffer.str();
 }
 
-std::string LinesUpTo(const std::string& scenario, double end) {
+std::string LinesUpTo(const std::string& scenario, double end, bool snapshots) {
     std::istringstream in(scenario);
     std::string line, out;
     while (std::getline(in, line)) {
         std::istringstream words(line);
-        std::string at;
+        std::string at, verb;
         double time = 0;
         if ((words >> at) && at == "at" && (words >> time) && time > end) continue;
+        if (!snapshots && (words >> verb) && verb == "snapshot") continue;
         out += line + "\n";
     }
     return out;

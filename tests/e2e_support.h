@@ -83,8 +83,8 @@ void GiveToUnprivileged(const std::filesystem::path& dir);
 
 std::string ReadFile(const std::filesystem::path& file);
 // A scenario's lines whose time is at most `end` (comments and blank lines
-// kept).
-std::string LinesUpTo(const std::string& scenario, double end);
+// kept), without its snapshots unless `snapshots`.
+std::string LinesUpTo(const std::string& scenario, double end, bool snapshots = true);
 void WriteFile(const std::filesystem::path& file, const std::string& text);
 nlohmann::json ReadJson(const std::filesystem::path& file);
 

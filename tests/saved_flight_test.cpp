@@ -54,6 +54,15 @@ constexpr int kInnerUp = 3;
 constexpr int kOuterUp = 5;
 constexpr int kXfr = 6;
 
+// The sections the stand-in writes, and with the module's after it.
+const std::vector<std::string> kStandInSections = {"Main",    "Position", "Motion", "Engine1",
+                                                   "Engine2", "Controls", "Radios"};
+std::vector<std::string> WithModuleSection() {
+    std::vector<std::string> sections = kStandInSections;
+    sections.push_back("zodudori");
+    return sections;
+}
+
 class SavedFlight : public testing::Test {
   protected:
     void SetUp() override {
@@ -220,7 +229,7 @@ TEST_F(SavedFlight, SaveAfterTheLoadAddsTheModuleSection) {
     Frames(60);  // the save counter is polled every 16th pass; ten ticks of groups
 
     const fs::path file = Flt("Circuit");
-    EXPECT_EQ(Sections(file), (std::vector<std::string>{"Main", "Position", "zodudori"}));
+    EXPECT_EQ(Sections(file), WithModuleSection());
     EXPECT_EQ(Value(file, "Main", "Title"), "Circuit");
     EXPECT_EQ(Value(file, "Position", "OnGround"), "1");
     EXPECT_EQ(Value(file, "zodudori", "Electrics_sys").size(), 1552u);
@@ -231,9 +240,9 @@ TEST_F(SavedFlight, SaveAfterTheLoadAddsTheModuleSection) {
 
     // A save rewrites the file fresh; the module writes its section again.
     ASSERT_TRUE(sim_->SaveFlight("Circuit", &error)) << error;
-    EXPECT_EQ(Sections(file), (std::vector<std::string>{"Main", "Position"}));
+    EXPECT_EQ(Sections(file), kStandInSections);
     Frames(60);
-    EXPECT_EQ(Sections(file), (std::vector<std::string>{"Main", "Position", "zodudori"}));
+    EXPECT_EQ(Sections(file), WithModuleSection());
 
     EXPECT_FALSE(sim_->SaveFlight("..\\elsewhere", &error));
 }
@@ -276,6 +285,9 @@ TEST_F(SavedFlight, TheTunedFrequenciesComeBackAndHold) {
     const int32_t adf = 3455;
     platform::WritePrivateProfileStruct(kFlightSection, "FGC_comp_NAVSOURCES3frq", &adf, 4,
                                         Win(file).c_str());
+    // Saved without the simulator's radios (an older save): the simulator
+    // starts on its own frequencies, and the module tunes it to its keys'.
+    platform::WritePrivateProfileString("Radios", nullptr, nullptr, Win(file).c_str());
 
     ASSERT_NO_FATAL_FAILURE(LoadIntoFreshModule(file));
     std::vector<simhost::FsuipcWriteRecord> nav1, nav2, adf1;
@@ -423,9 +435,6 @@ TEST_F(SavedFlight, ParkedFlightSavedLoadedAndSavedAgainKeepsItsKeys) {
     EXPECT_EQ(sim_->FindGauge("AL801_Panel")->elements.at(1).text, " 70 00");
 
     ASSERT_NO_FATAL_FAILURE(LoadIntoFreshModule(parked));
-    // The stand-in's flight file keeps no flap lever: in the new session
-    // the lever stands where the pilot left it.
-    sim_->model().SetFlaps(2);
     UntilLoaded();
     ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
     Frames(20 * 30);
@@ -485,8 +494,8 @@ TEST_F(SavedFlight, AFlapKeysSecondWordAndAnyHudByteLoadAsTheCockpitKeepsThem) {
 // The whole flight saved parked with the engines running and in the cruise
 // with the gear up, each loaded into a fresh module: from the first frame
 // after the load's first read, for 30 s, the gear panel shows the legs where
-// the saved handle puts them, with no transit, and the pitch-trim value the
-// module sends carries nothing for legs down.
+// the saved handle puts them, with no transit, and in the cruise the
+// pitch-trim value the module sends carries nothing for legs down.
 TEST_F(SavedFlight, TheWholeFlightsCruiseLoadsWithTheGearUpAndItsParkingWithTheGearDown) {
     const fs::path scenario = tmp_.path() / "saves.txt";
     WriteFile(scenario, LinesUpTo(ReadFile(aircraft_ / "scenarios" / "whole-flight.txt"), 540) +
@@ -532,8 +541,10 @@ TEST_F(SavedFlight, TheWholeFlightsCruiseLoadsWithTheGearUpAndItsParkingWithTheG
             for (auto k = events.rbegin(); k != events.rend() && k->frame == sim_->frame(); ++k) {
                 if (k->from_module && k->id == 0x100FA) trim = static_cast<int32_t>(k->value);
             }
+            // Legs down add to it only while the gear is commanded up.
             const float torque = ControlTorque[0] + ControlTorque[1];
-            if ((lamps() != shown || trim >= torque + 150.0f) && wrong.size() < 5) {
+            const bool leg_term = shown.empty() && trim >= torque + 150.0f;
+            if ((lamps() != shown || leg_term) && wrong.size() < 5) {
                 std::string texts;
                 for (const std::string& t : lamps()) texts += "[" + t + "]";
                 wrong.push_back("frame " + std::to_string(i) + ": " + texts + " trim " +
@@ -585,7 +596,7 @@ TEST_F(SavedFlight, SaveDuringTheLoadIsNeverWritten) {
     ASSERT_TRUE(sim_->SaveFlight("During", &error)) << error;
     UntilLoaded();
     Frames(60);
-    EXPECT_EQ(Sections(Flt("During")), (std::vector<std::string>{"Main", "Position"}));
+    EXPECT_EQ(Sections(Flt("During")), kStandInSections);
 }
 
 TEST_F(SavedFlight, ProgramSavesIntoItsOutputFolderAndLoadsAFlight) {
@@ -596,7 +607,7 @@ TEST_F(SavedFlight, ProgramSavesIntoItsOutputFolderAndLoadsAFlight) {
                                   out.string(), "--scenario", scenario.string()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const fs::path saved = out / "Documents" / simhost::kSavedFlightsFolder / "Circuit.FLT";
-    EXPECT_EQ(Sections(saved), (std::vector<std::string>{"Main", "Position", "zodudori"}));
+    EXPECT_EQ(Sections(saved), WithModuleSection());
 
     r = RunSimhost({"--aircraft", aircraft_.string(), "--seconds", "1", "--out", out.string(),
                     "--flight", saved.string(), "--joystick", "none"});

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/electrical_system.h"
 #include "e2e_support.h"
 
 namespace zu::e2e {
@@ -54,6 +55,36 @@ struct RecordField {
     uint32_t offset;
     uint32_t size;
 };
+
+// The keys a load or the time between two saves changes, as
+// docs/saved-flights.md lists them (but for the programmed altitude, which
+// follows the aircraft's motion).
+inline std::set<std::string> KeysTheLoadOrTimeChanges() {
+    return {
+        "Powerplants_engine_ign1",          // an ignition selector above 0 loads as 2
+        "Powerplants_engine_ign2",          // likewise
+        "FGC_comp_FGC1_system_test_timer",  // the self-test counts down from power-up
+        "FGC_comp_FGC2_system_test_timer",  // likewise
+        // NAV on the FMS gives way to HDG with NAV armed: the flight plan and
+        // the navigation-source selection are not kept with a saved flight.
+        "FGC_comp_AP1_lateral_mode",
+        "FGC_comp_AP2_lateral_mode",
+        "FGC_comp_AP1_lateral_armed_mode",
+        "FGC_comp_AP2_lateral_armed_mode",
+    };
+}
+
+// The fields of the electrical record that time changes.
+inline std::vector<RecordField> RecordFieldsTimeChanges() {
+    return {
+        {MainBatteryCharge.offset, 4},  // charged by the generators
+        {AuxBatteryCharge.offset, 4},   // likewise
+        // The master lamps' flash phases and their previous phases, which
+        // follow the tick counter's bit 1 while a lamp flashes.
+        {MasterWarningFlash.offset, 2},
+        {MasterCautionFlash.offset, 2},
+    };
+}
 
 // What differs between two saves of the module's section, one line each:
 // a key missing or added, a key's value (but for `moving`), a byte of the

@@ -660,6 +660,13 @@ TEST(ScenarioReader, RejectsBadLinesWithTheirLineNumber) {
         {"at 1 expect played\n", "expect played needs"},
         {"at 1 instructor 1 512 2\n", "state index (0..511)"},
         {"at 1 instructor 1 3\n", "needs a group"},
+        // A simulator's variable holds a finite number.
+        {"at 1 var 61 nan\n", "s.txt:1: token must be a number and value a finite number"},
+        {"\nat 1 var 61 -inf\n", "s.txt:2: token must be a number and value a finite number"},
+        // A flight is placed between -1,500 and 60,000 ft, as a saved one.
+        {"at 1 airborne 1e39 150\n", "s.txt:1: needs an altitude (-1500..60000 ft)"},
+        {"at 1 airborne 60001 150\n", "needs an altitude (-1500..60000 ft)"},
+        {"at 1 airborne -1501 150\n", "needs an altitude (-1500..60000 ft)"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(simhost::Scenario::Parse(c.text, "s.txt", &s, &error)) << c.text;

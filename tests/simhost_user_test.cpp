@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "zu/platform/ini_file.h"
 #include "zu/platform/net_session.h"
+#include "zu/platform/paths.h"
 #include "zu/platform/sound_device.h"
 #include "zu/simhost/cli.h"
 #include "zu/simhost/instructor_failures.h"
@@ -499,7 +501,8 @@ TEST(SimhostBadFiles, AStartUpFlightOutsideTheFlyableRangeIsRefused) {
     TempDir tmp;
     const std::vector<std::pair<std::string, std::string>> bad = {
         {"Altitude", "1e308"}, {"Altitude", "-2000"}, {"Altitude", "60001"},
-        {"Speed", "1000.5"},   {"Speed", "inf"},      {"Heading", "nan"}};
+        {"Speed", "1000.5"},   {"Speed", "inf"},      {"Heading", "nan"},
+        {"Heading", "1e39"},   {"Heading", "360.5"},  {"Heading", "-1"}};
     for (const auto& [key, value] : bad) {
         const fs::path file = tmp.path() / "Bad.FLT";
         std::string text = "[Main]\nTitle=Bad\n[Position]\nLatitude=45\nLongitude=10\n";
@@ -522,6 +525,105 @@ TEST(SimhostBadFiles, AStartUpFlightOutsideTheFlyableRangeIsRefused) {
     // The value in its short form, not its 309 digits.
     EXPECT_NE(r.err.find("Altitude 1e+308 ft"), std::string::npos) << r.err;
     EXPECT_LT(r.err.size(), 300u) << r.err;
+}
+
+// A flight's ground flag is 1 or 0: any other text, which was read as "on
+// the ground", is refused by its key; a flight without it stands on the
+// ground. In the air, a flight below the ground there is refused by its
+// altitude.
+TEST(SimhostBadFiles, AStartUpFlightsGroundFlagIsOneOrZeroAndInTheAirItIsAboveTheGround) {
+    TempDir tmp;
+    const fs::path file = tmp.path() / "Flag.FLT";
+    const std::string position =
+        "[Main]\nTitle=Flag\n[Position]\nLatitude=45\nLongitude=10\nAltitude=3000\nHeading=90\n"
+        "Speed=150\n";
+    for (const std::string value : {"nan", "0.0", "yes", "", "2"}) {
+        WriteFile(file, position + "OnGround=" + value + "\n");
+        simhost::SavedFlight flight;
+        std::string error;
+        EXPECT_FALSE(simhost::ReadSavedFlight(file, &flight, &error)) << value;
+        EXPECT_NE(error.find("[Position] OnGround"), std::string::npos) << error;
+    }
+    for (const auto& [line, on_ground] : {std::pair<std::string, bool>{"OnGround=0\n", false},
+                                          {"OnGround= 1\n", true},
+                                          {"", true}}) {
+        WriteFile(file, position + line);
+        simhost::SavedFlight flight;
+        std::string error;
+        EXPECT_TRUE(simhost::ReadSavedFlight(file, &flight, &error)) << line << error;
+        EXPECT_EQ(flight.on_ground, on_ground) << line;
+    }
+
+    // XZVA at 45 N 10 E lies at 300 ft.
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    WriteFile(file,
+              "[Position]\nLatitude=45\nLongitude=10\nAltitude=100\nHeading=90\nSpeed=150\n"
+              "OnGround=0\n");
+    const ProcessResult r = RunSimhost({"--aircraft", aircraft.string(), "--flight", file.string(),
+                                        "--out", (tmp.path() / "out").string()});
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_NE(r.err.find("[Position] Altitude 100 ft"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("below the ground there, 300 ft"), std::string::npos) << r.err;
+}
+
+// The aircraft's sections of a saved flight are checked as its position
+// is: a value missing, not a finite number or outside what it sets, a
+// switch neither 0 nor 1, a second section, each refused by its section and
+// key (or line).
+TEST(SimhostBadFiles, TheAircraftsSectionsOfAStartUpFlightAreRefusedByTheirKeys) {
+    TempDir tmp;
+    const fs::path file = tmp.path() / "Whole.FLT";
+    simhost::SavedFlight whole;
+    whole.title = "Whole";
+    whole.latitude = 45;
+    whole.longitude = 10;
+    whole.altitude_ft = 300;
+    whole.motion = simhost::SavedMotion{};
+    whole.engines = {simhost::SavedEngine{}, simhost::SavedEngine{}};
+    whole.controls = simhost::SavedControls{};
+    whole.radios = simhost::SavedRadios{};
+    struct Bad {
+        const char* section;
+        const char* key;
+        const char* value;  // null: the key removed
+    };
+    const Bad bad[] = {
+        {"Engine1", "Nh", "1e39"},
+        {"Engine2", "BladeAngle", "329"},
+        {"Engine2", "Running", "yes"},
+        {"Engine1", "Fuel", "-1"},
+        {"Controls", "Flaps", "nan"},
+        {"Controls", "ElevatorTrim", "16384"},
+        {"Controls", "ParkingBrake", "0.0"},
+        {"Motion", "VerticalSpeed", nullptr},
+        {"Motion", "Bank", "inf"},
+        {"Radios", "Com1", "200"},
+        {"Radios", "Adf2", "0"},
+        {"Radios", "Transponder", "2890"},
+    };
+    for (const Bad& b : bad) {
+        std::string error;
+        ASSERT_TRUE(simhost::WriteSavedFlight(file, whole, &error)) << error;
+        simhost::SavedFlight flight;
+        ASSERT_TRUE(simhost::ReadSavedFlight(file, &flight, &error)) << error;
+        platform::WritePrivateProfileString(b.section, b.key, b.value,
+                                            platform::FromHostPath(file.string()).c_str());
+        EXPECT_FALSE(simhost::ReadSavedFlight(file, &flight, &error)) << b.section << " " << b.key;
+        EXPECT_NE(error.find("[" + std::string(b.section) + "] " + b.key), std::string::npos)
+            << error;
+    }
+    std::string error;
+    ASSERT_TRUE(simhost::WriteSavedFlight(file, whole, &error)) << error;
+    const std::string text = ReadFile(file);
+    const auto second = std::count(text.begin(), text.end(), '\n') + 1;
+    WriteFile(file, text + "[Engine1]\nRunning=1\n");
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    const ProcessResult r = RunSimhost({"--aircraft", aircraft.string(), "--flight", file.string(),
+                                        "--out", (tmp.path() / "out").string()});
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_NE(r.err.find("Whole.FLT: line " + std::to_string(second) + ": a second [Engine1]"),
+              std::string::npos)
+        << r.err;
 }
 
 // The text between `open` and the next `close` of a message.

@@ -330,5 +330,28 @@ TEST(StandInWorld, ACrashFailsTheScenario) {
     EXPECT_EQ(state["scenario"]["failures"], 1);
 }
 
+// An aircraft placed in the air below the ground under it fails the
+// command, named by its line, and is not placed.
+TEST(StandInWorld, TheAirborneVerbBelowTheGroundFails) {
+    TempDir tmp;
+    const auto aircraft = CopySampleAircraft(tmp.path());
+    const auto scenario = tmp.path() / "below.txt";
+    WriteFile(scenario,
+              "at 0 position 45.4289 10.3306 355 142\n"
+              "at 0 airborne 200 150\n");
+    const auto out = tmp.path() / "out";
+    const ProcessResult r =
+        RunSimhost({"--aircraft", aircraft.string(), "--scenario", scenario.string(), "--seconds",
+                    "1", "--out", out.string(), "--no-audio"});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find("below.txt:2: airborne 200 150: the altitude 200 ft is below the ground "
+                         "there, 355 ft"),
+              std::string::npos)
+        << r.err;
+    const nlohmann::json plane = ReadJson(out / "state.json")["aircraft"];
+    EXPECT_TRUE(plane["on_ground"].get<bool>());
+    EXPECT_EQ(plane["altitude_ft"].get<double>(), 355.0);
+}
+
 }  // namespace
 }  // namespace zu::e2e

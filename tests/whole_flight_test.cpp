@@ -8,8 +8,11 @@
 // pump failure, before the descent.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <future>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,12 +150,14 @@ TEST(WholeFlight, TheClimbSavedAndLoadedHoldsItsSpeed) {
     const fs::path checks = tmp.path() / "checks.txt";
     WriteFile(checks,
               "at 36 save-flight Again\n"
-              "at 100 expect shows ID809a_Panel \"IAS 156 KTS\"\n"
-              "at 100 expect element Autopilot 1 shown\n");
+              "at 95 expect shows ID809a_Panel \"IAS 156 KTS\"\n"
+              "at 95 expect element Autopilot 1 shown\n");
+    // Climbing at take-off power, as saved, it reaches the preselected
+    // 5,000 ft some 125 s into the loaded flight: the checks come before.
     const fs::path again = tmp.path() / "again";
     run = RunSimhost({"--aircraft", aircraft.string(), "--flight", flight.string(), "--scenario",
                       checks.string(), "--out", again.string(), "--link-port", "0", "--no-audio",
-                      "--seconds", "150"});
+                      "--seconds", "100"});
     const nlohmann::json state = ReadJson(again / "state.json");
     EXPECT_EQ(run.exit_code, 0) << run.err << Failures(state);
     const nlohmann::json& plane = state["aircraft"];
@@ -161,31 +166,123 @@ TEST(WholeFlight, TheClimbSavedAndLoadedHoldsItsSpeed) {
     EXPECT_NEAR(plane["indicated_airspeed_kt"].get<double>(), 156.0, 5.0);
     EXPECT_GT(plane["vertical_speed_fpm"].get<double>(), 300.0);
 
-    // What the load or the climb changes, one a line.
-    const std::set<std::string> moving = {
-        "Powerplants_engine_ign1",          // an ignition selector above 0 loads as 2
-        "Powerplants_engine_ign2",          // likewise
-        "FGC_comp_FGC1_system_test_timer",  // the self-test counts down from power-up
-        "FGC_comp_FGC2_system_test_timer",  // likewise
-        "FGC_comp_AP_prog_alt",             // follows the altitude until ALT holds it
-        "FGC_comp_AP1_ALT_value",           // the same altitude
-        "FGC_comp_AP2_ALT_value",           // the same altitude
-        // NAV on the FMS gives way to HDG with NAV armed: the flight plan and
-        // the navigation-source selection are not kept with a saved flight.
-        "FGC_comp_AP1_lateral_mode",
-        "FGC_comp_AP2_lateral_mode",
-        "FGC_comp_AP1_lateral_armed_mode",
-        "FGC_comp_AP2_lateral_armed_mode",
-    };
-    const std::vector<RecordField> moving_fields = {
-        {zu::MainBatteryCharge.offset, 4},   // charged by the generators
-        {zu::AuxBatteryCharge.offset, 4},    // likewise
-        {zu::MasterWarningFlash.offset, 1},  // flash phase: the tick counter's bit 1
-        {zu::MasterCautionFlash.offset, 1},  // likewise
-    };
+    // What the load or the climb changes: the listed keys and the altitude
+    // that follows the climb until ALT holds it.
+    std::set<std::string> moving = KeysTheLoadOrTimeChanges();
+    moving.insert({"FGC_comp_AP_prog_alt", "FGC_comp_AP1_ALT_value", "FGC_comp_AP2_ALT_value"});
     const fs::path resaved = again / "Documents" / "Flight Simulator X Files" / "Again.FLT";
-    EXPECT_EQ(SavedKeyChanges(ModuleKeys(flight), ModuleKeys(resaved), moving, moving_fields),
-              std::vector<std::string>{});
+    EXPECT_EQ(
+        SavedKeyChanges(ModuleKeys(flight), ModuleKeys(resaved), moving, RecordFieldsTimeChanges()),
+        std::vector<std::string>{});
+}
+
+// A number the stand-in keeps in its section of a saved flight.
+double FlightValue(const fs::path& file, const std::string& section, const std::string& key) {
+    for (const IniEntry& e : ReadIniEntries(file)) {
+        if (e.section == section && e.key == key) return std::stod(e.value);
+    }
+    ADD_FAILURE() << file.filename() << " holds no [" << section << "] " << key;
+    return 0;
+}
+
+// A key of the module that follows the aircraft's motion, and the figure of
+// the aircraft it follows (section and key of the stand-in's sections).
+struct FollowingKey {
+    const char* key;
+    bool whole;  // a 32-bit integer, else a 32-bit float
+    const char* section;
+    const char* figure;
+    // What the module's own reading adds: a knot truncated, its vertical
+    // speed filtered over its ticks, its barometric altitude against the
+    // file's tenth of a foot.
+    double spread;
+};
+
+// The whole flight saved while it taxis, in the cruise, on the approach and
+// after landing; each flight loaded into a fresh simhost and saved again 20 s
+// after its load (the load ends some 16 s after the start). The aircraft
+// flies on as it was saved, and the cockpit comes back with it: the same
+// keys, but for those a load or time changes and those that follow the
+// aircraft's motion, which change no more than the aircraft did.
+TEST(WholeFlight, SavedAnywhereItLoadsAndFliesOn) {
+    struct Save {
+        const char* name;
+        double at;
+    };
+    std::vector<Save> saves = {
+        {"Taxi", 215}, {"Cruise", 500}, {"Approach", 1660}, {"Landed", 1896}};
+    if (kSanitized) saves.resize(1);  // the taxi only: the whole flight takes too long there
+    TempDir tmp;
+    const fs::path aircraft = CopySampleAircraft(tmp.path());
+    std::string scenario =
+        LinesUpTo(ReadFile(aircraft / "scenarios" / "whole-flight.txt"), saves.back().at, false);
+    for (const Save& s : saves) {
+        scenario += "at " + std::to_string(s.at) + " save-flight " + s.name + "\n";
+    }
+    const fs::path flight = tmp.path() / "flight.txt";
+    WriteFile(flight, scenario);
+    const fs::path out = tmp.path() / "out";
+    const ProcessResult run = RunSimhost(
+        {"--aircraft", aircraft.string(), "--scenario", flight.string(), "--out", out.string(),
+         "--link-port", "0", "--no-audio", "--seconds", std::to_string(saves.back().at + 1)});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+
+    const fs::path checks = tmp.path() / "again.txt";
+    WriteFile(checks, "at 36 save-flight Again\n");
+    const std::vector<FollowingKey> following = {
+        {"FGC_comp_AP1_IAS_speed", true, "Position", "Speed", 1},
+        {"FGC_comp_AP2_IAS_speed", true, "Position", "Speed", 1},
+        {"FGC_comp_AP1_VS_speed", false, "Motion", "VerticalSpeed", 50},
+        {"FGC_comp_AP2_VS_speed", false, "Motion", "VerticalSpeed", 50},
+        {"FGC_comp_AP_prog_alt", false, "Position", "Altitude", 5},
+        {"FGC_comp_AP1_ALT_value", false, "Position", "Altitude", 5},
+        {"FGC_comp_AP2_ALT_value", false, "Position", "Altitude", 5},
+    };
+    std::set<std::string> moving = KeysTheLoadOrTimeChanges();
+    for (const FollowingKey& k : following) moving.insert(k.key);
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.name);
+        const fs::path saved =
+            out / "Documents" / "Flight Simulator X Files" / (s.name + std::string(".FLT"));
+        const fs::path again_out = tmp.path() / s.name;
+        const ProcessResult load =
+            RunSimhost({"--aircraft", aircraft.string(), "--flight", saved.string(), "--scenario",
+                        checks.string(), "--out", again_out.string(), "--link-port", "0",
+                        "--no-audio", "--seconds", "37"});
+        const nlohmann::json state = ReadJson(again_out / "state.json");
+        EXPECT_EQ(load.exit_code, 0) << load.err << Failures(state);
+        const nlohmann::json& plane = state["aircraft"];
+        const std::string name = s.name;
+        if (name == "Taxi" || name == "Landed") {
+            // Both engines running, the generators on the DC bus at 28.0 V.
+            for (const nlohmann::json& engine : plane["engines"])
+                EXPECT_TRUE(engine["running"].get<bool>());
+            EXPECT_EQ(state["summary"]["bus_volts"]["dc"], 28.0);
+        }
+        if (name == "Approach") {
+            // Flaps 3 of 4 since 1630 s.
+            EXPECT_EQ(FlightValue(saved, "Controls", "Flaps"), 0.75);
+            EXPECT_NEAR(plane["flaps"].get<double>(), 0.75, 1e-9);
+            EXPECT_NEAR(plane["indicated_airspeed_kt"].get<double>(),
+                        FlightValue(saved, "Position", "Speed"), 10.0);
+        }
+
+        const fs::path resaved = again_out / "Documents" / "Flight Simulator X Files" / "Again.FLT";
+        const std::map<std::string, std::string> first = ModuleKeys(saved);
+        const std::map<std::string, std::string> again = ModuleKeys(resaved);
+        EXPECT_EQ(SavedKeyChanges(first, again, moving, RecordFieldsTimeChanges()),
+                  std::vector<std::string>{});
+        for (const FollowingKey& k : following) {
+            auto value = [&k](const std::map<std::string, std::string>& keys) {
+                return k.whole ? SavedValue<int32_t>(keys, k.key)
+                               : static_cast<double>(SavedValue<float>(keys, k.key));
+            };
+            const double moved = std::fabs(FlightValue(resaved, k.section, k.figure) -
+                                           FlightValue(saved, k.section, k.figure));
+            EXPECT_LE(std::fabs(value(again) - value(first)), moved + k.spread)
+                << k.key << " " << value(first) << " -> " << value(again);
+        }
+    }
 }
 
 // The cockpit checks the flight leans on fail where the cockpit disagrees,

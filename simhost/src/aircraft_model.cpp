@@ -315,6 +315,86 @@ void AircraftModel::PlaceAirborne(double altitude_ft, double speed_kt) {
     }
 }
 
+double AircraftModel::GroundElevationAt(double latitude, double longitude) const {
+    const WorldAirport* a = NearestAirport(latitude, longitude, kAirportGroundRadiusNm);
+    return a != nullptr ? a->elevation_ft : state_.ground_elevation_ft;
+}
+
+SavedMotion AircraftModel::SaveMotion() const {
+    return {state_.pitch, state_.bank, VerticalSpeedFpm()};
+}
+
+void AircraftModel::RestoreMotion(const SavedMotion& motion, double speed_kt) {
+    state_.pitch = motion.pitch;
+    state_.bank = motion.bank;
+    state_.tas_ft_s = speed_kt * kKnot / std::sqrt(DensityRatio(state_.altitude_ft));
+    // The flight path's angle, within the 0.5 rad either way the flight
+    // keeps it in.
+    const double climb = motion.vertical_speed_fpm / 60.0 / std::max(state_.tas_ft_s, 1.0);
+    state_.gamma = state_.on_ground ? 0.0 : Clamp(std::asin(Clamp(climb, -1, 1)), -0.5, 0.5);
+    state_.pitch_rate = state_.roll_rate = state_.yaw_rate = 0;
+}
+
+SavedEngine AircraftModel::SaveEngine(int engine) const {
+    const auto e = static_cast<size_t>(engine);
+    const EngineState& eng = state_.engines[e];
+    return {eng.combustion,
+            lever_[e],
+            condition_axis_[e],
+            eng.throttle,
+            eng.prop_lever,
+            eng.condition,
+            eng.nh,
+            eng.nl,
+            eng.prop_rpm,
+            eng.torque,
+            eng.itt,
+            eng.oil_temp,
+            eng.oil_press,
+            eng.blade_angle / kDeg,
+            state_.fuel_lb[e]};
+}
+
+void AircraftModel::RestoreEngine(int engine, const SavedEngine& saved) {
+    const auto e = static_cast<size_t>(engine);
+    EngineState& eng = state_.engines[e];
+    eng.combustion = saved.running;
+    lever_[e] = saved.power_lever;
+    condition_axis_[e] = saved.condition_lever;
+    condition_held_[e] = saved.condition_lever > -4096;
+    eng.throttle = saved.throttle;
+    eng.prop_lever = saved.prop_lever;
+    eng.condition = saved.condition;
+    eng.nh = saved.nh;
+    eng.nl = saved.nl;
+    eng.prop_rpm = saved.prop_rpm;
+    eng.torque = saved.torque;
+    eng.itt = saved.itt;
+    eng.oil_temp = saved.oil_temp;
+    eng.oil_press = saved.oil_press;
+    eng.blade_angle = saved.blade_angle_deg * kDeg;
+    state_.fuel_lb[e] = saved.fuel_lb;
+    BladeAnglesToHeap();  // the simulator's memory holds the blade angle the engine has
+}
+
+SavedControls AircraftModel::SaveControls() const {
+    const AircraftState& s = state_;
+    return {flap_lever_, s.flap_handle,   s.flaps,       s.gear_handle_down,
+            s.gear,      s.elevator_trim, s.rudder_trim, s.parking_brake};
+}
+
+void AircraftModel::RestoreControls(const SavedControls& saved) {
+    AircraftState& s = state_;
+    flap_lever_ = saved.flap_lever;
+    s.flap_handle = saved.flap_handle;
+    s.flaps = saved.flaps;
+    s.gear_handle_down = saved.gear_handle_down;
+    s.gear = s.on_ground ? 1.0 : saved.gear;  // the gear stays down under the weight
+    s.elevator_trim = saved.elevator_trim;
+    s.rudder_trim = saved.rudder_trim;
+    s.parking_brake = saved.parking_brake;
+}
+
 void AircraftModel::OnKeyEvent(uint32_t id, uint32_t value) {
     const int32_t v = SignedValue(value);
     AircraftState& s = state_;

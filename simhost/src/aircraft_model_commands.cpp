@@ -148,17 +148,33 @@ ScenarioAction ParsePosition(const Args& args, std::string* error) {
         });
 }
 
+// The altitude within what a saved flight may place the aircraft at; one
+// below the ground under the aircraft fails the command when it runs.
 ScenarioAction ParseAirborne(const Args& args, std::string* error) {
     auto alt = Number(args, 0);
     auto speed = Number(args, 1);
-    if (args.size() != 2 || !alt || !speed || *speed < 80 || *speed > 300) {
-        *error = "needs an altitude (ft) and a speed (80..300 kt)";
+    if (args.size() != 2 || !alt || !speed || *alt < kLowestAltitudeFt ||
+        *alt > kHighestAltitudeFt || *speed < 80 || *speed > 300) {
+        *error = "needs an altitude (-1500..60000 ft) and a speed (80..300 kt)";
         return {};
     }
-    return OnModel([alt = *alt, speed = *speed](AircraftModel& m, Simulator&) {
+    ScenarioAction place = OnModel([alt = *alt, speed = *speed](AircraftModel& m, Simulator&) {
         m.PlaceAirborne(alt, speed);
         return std::string("aircraft flying");
     });
+    return [alt = *alt, text = text::Echo(args[0]), place](ScenarioContext& ctx,
+                                                           std::string* message) {
+        if (ctx.sim.config().aircraft_model) {
+            const AircraftState& s = ctx.sim.model().state();
+            const double ground = ctx.sim.model().GroundElevationAt(s.latitude, s.longitude);
+            if (alt < ground) {
+                *message = "the altitude " + text + " ft is below the ground there, " +
+                           std::to_string(std::lround(ground)) + " ft";
+                return false;
+            }
+        }
+        return place(ctx, message);
+    };
 }
 
 ScenarioAction ParseTraffic(const Args& args, std::string* error) {

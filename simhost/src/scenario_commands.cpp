@@ -167,8 +167,10 @@ ScenarioAction ParseVar(const std::vector<std::string>& args, std::string* error
     }
     auto token = ParseU32(args[0]);
     auto value = text::ParseDouble(args[1]);
-    if (!token || !value) {
-        *error = "token must be a number and value a number";
+    // A simulator's variable holds a finite number: the module would take
+    // a NaN or an infinity on into its systems and named variables.
+    if (!token || !value || !std::isfinite(*value)) {
+        *error = "token must be a number and value a finite number";
         return {};
     }
     return [token = *token, value = *value](ScenarioContext& ctx, std::string* message) {

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "radio_words.h"
 #include "text_util.h"
 #include "zu/platform/files.h"
 #include "zu/platform/load_problems.h"
@@ -185,25 +186,16 @@ uint8_t PeekByte(const FsuipcServer& f, uint32_t offset) {
     f.Peek(offset, &v, sizeof v);
     return v;
 }
-int BcdValue(uint16_t bcd) {
-    return ((bcd >> 12) & 0xF) * 1000 + ((bcd >> 8) & 0xF) * 100 + ((bcd >> 4) & 0xF) * 10 +
-           (bcd & 0xF);
-}
-double MhzOf(uint16_t bcd) {
-    return 100.0 + BcdValue(bcd) / 100.0;
-}
-double KhzOf(uint16_t main, uint16_t ext) {
-    return BcdValue(main) + ((ext >> 8) & 0xFF) * 1000.0 + (ext & 0xFF) * 0.1;
-}
 json RadiosJson(const FsuipcServer& f) {
     char code[8];
-    std::snprintf(code, sizeof code, "%04X", PeekWord(f, 0x0354));
-    return {{"com1_mhz", MhzOf(PeekWord(f, 0x034E))},
-            {"com2_mhz", MhzOf(PeekWord(f, 0x3118))},
-            {"nav1_mhz", MhzOf(PeekWord(f, 0x0350))},
-            {"nav2_mhz", MhzOf(PeekWord(f, 0x0352))},
-            {"adf1_khz", KhzOf(PeekWord(f, 0x034C), PeekWord(f, 0x0356))},
-            {"adf2_khz", KhzOf(PeekWord(f, 0x02D4), PeekWord(f, 0x02D6))},
+    std::snprintf(code, sizeof code, "%04X", PeekWord(f, radio::kTransponder));
+    using namespace radio;
+    return {{"com1_mhz", MhzOf(PeekWord(f, kCom1))},
+            {"com2_mhz", MhzOf(PeekWord(f, kCom2))},
+            {"nav1_mhz", MhzOf(PeekWord(f, kNav1))},
+            {"nav2_mhz", MhzOf(PeekWord(f, kNav2))},
+            {"adf1_khz", KhzOf(PeekWord(f, kAdf1), PeekWord(f, kAdf1Extension))},
+            {"adf2_khz", KhzOf(PeekWord(f, kAdf2), PeekWord(f, kAdf2Extension))},
             {"transponder_code", code},
             {"transponder_standby", PeekByte(f, 0x7B91)},
             {"transponder_ident", PeekByte(f, 0x7B93)}};

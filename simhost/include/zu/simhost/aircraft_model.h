@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "zu/simhost/fsuipc_server.h"
+#include "zu/simhost/saved_flights.h"
 #include "zu/simhost/world.h"
 
 namespace zu::simhost {
@@ -227,6 +228,19 @@ class AircraftModel {
     void SetPaused(bool paused) { state_.paused = paused; }
     void PlaceOnGround(double latitude, double longitude, double elevation_ft, double heading);
     void PlaceAirborne(double altitude_ft, double speed_kt);
+    // The ground under a point: the elevation of the nearest airport within
+    // kAirportGroundRadiusNm, else the ground the model stands on now.
+    double GroundElevationAt(double latitude, double longitude) const;
+    // The aircraft as a saved flight keeps it, and a saved flight's aircraft
+    // restored over a placed one (speed: indicated, knots; on the ground it
+    // rolls on at it). A restored engine's condition lever forward is held
+    // through the module's release of it, as after PlaceAirborne.
+    SavedMotion SaveMotion() const;
+    SavedEngine SaveEngine(int engine) const;
+    SavedControls SaveControls() const;
+    void RestoreMotion(const SavedMotion& motion, double speed_kt);
+    void RestoreEngine(int engine, const SavedEngine& saved);
+    void RestoreControls(const SavedControls& saved);
     void AddWeatherCell(const WeatherCell& cell) { state_.weather.push_back(cell); }
     void ClearWeather() { state_.weather.clear(); }
     void AddStation(const RadioStation& station) { state_.stations.push_back(station); }
