@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -265,6 +266,25 @@ double WrittenDouble(const std::string& hex) {
     double value;
     std::memcpy(&value, bytes, sizeof value);
     return value;
+}
+
+NonFiniteWrites::NonFiniteWrites(simhost::Simulator& sim) : sim_(sim) {
+    sim_.fsuipc().SetWriteLogger([this](const simhost::FsuipcWriteRecord& w) {
+        if (w.size != 8) return;
+        if (w.offset != 0x2418 && w.offset != 0x2518 && w.offset != 0x2EB0 && w.offset != 0x2EC0) {
+            return;
+        }
+        const double v = WrittenDouble(w.hex);
+        if (std::isfinite(v) || count_++ > 0) return;
+        char text[64];
+        std::snprintf(text, sizeof text, "0x%04X = %g at frame %llu", w.offset, v,
+                      static_cast<unsigned long long>(w.frame));
+        first_ = text;
+    });
+}
+
+NonFiniteWrites::~NonFiniteWrites() {
+    sim_.fsuipc().SetWriteLogger(nullptr);
 }
 
 int StartEngineFromPanel(simhost::Simulator& sim, int engine, int max_frames,

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -102,6 +103,27 @@ std::vector<IniEntry> DefaultSettingsFile();
 // The f64 of a logged FSUIPC write: its first 8 bytes, as the write
 // record's hexadecimal text shows them in memory order.
 double WrittenDouble(const std::string& hex);
+
+// Every f64 the module writes to `sim` through FSUIPC while this lives (the
+// blade angles 0x2418 and 0x2518, the trim hold 0x2EB0, the trim output
+// 0x2EC0), seen through the server's write logger: how many were not
+// finite numbers, and the first of them. It takes the logger's place (a
+// flight's event log does not see the writes meanwhile); destroy it before
+// the simulator.
+class NonFiniteWrites {
+  public:
+    explicit NonFiniteWrites(simhost::Simulator& sim);
+    ~NonFiniteWrites();
+    NonFiniteWrites(const NonFiniteWrites&) = delete;
+    NonFiniteWrites& operator=(const NonFiniteWrites&) = delete;
+    uint64_t count() const { return count_; }
+    const std::string& first() const { return first_; }
+
+  private:
+    simhost::Simulator& sim_;
+    uint64_t count_ = 0;
+    std::string first_;  // "0x2EC0 = nan at frame 2013"
+};
 
 // Attaches the module linked into this process to `sim`, loads the aircraft
 // and starts the flight; a step that fails is a fatal test failure (call it

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "instruments/com_control_heads.h"
 #include "instruments/vor_control_heads.h"
 #include "module_state.h"
+#include "zu/platform/load_problems.h"
 #include "zu/simhost/simulator.h"
 #include "zu/simhost/state_json.h"
 
@@ -47,6 +51,7 @@ class SimulatorIo : public testing::Test {
         simhost::SimulatorConfig cfg;
         cfg.aircraft_dir = aircraft_;
         cfg.audio_silent = true;
+        cfg.warnings = &warnings_;
         sim_ = std::make_unique<simhost::Simulator>(cfg);
         ASSERT_NO_FATAL_FAILURE(StartLinkedModule(*sim_));
     }
@@ -71,6 +76,22 @@ class SimulatorIo : public testing::Test {
         }
         return out;
     }
+    // Running engines, condition levers forward, both power levers held at
+    // lever position 3300 (the simulator's lever values 2162.5 on the
+    // default tables): beta. Runs until neither propeller feathers.
+    void RunningEnginesInBeta() {
+        PinRunningEngines(*sim_);
+        for (uint32_t token : {198u, 233u}) sim_->SetVariable(token, 2162.5);
+        for (int i = 0; i < 30 * 10 && (PropFeatherCountdown[0] > 0 || PropFeatherCountdown[1] > 0);
+             ++i) {
+            Frames(1);
+        }
+        ASSERT_EQ(PropFeatherCountdown[0], 0);
+        ASSERT_EQ(PropFeatherCountdown[1], 0);
+        ASSERT_EQ(PowerLeverPosition[0], 3300);
+        ASSERT_EQ(PowerLeverPosition[1], 3300);
+    }
+
     // Writes of the module to `offset` from `from_frame` on, as hex bytes.
     std::vector<simhost::FsuipcWriteRecord> Writes(uint32_t offset, uint64_t from_frame = 0) const {
         std::vector<simhost::FsuipcWriteRecord> out;
@@ -88,6 +109,7 @@ class SimulatorIo : public testing::Test {
 
     TempDir tmp_;
     std::filesystem::path aircraft_;
+    std::ostringstream warnings_;  // what simhost tells the user
     std::unique_ptr<simhost::Simulator> sim_;
 };
 
@@ -337,20 +359,9 @@ TEST_F(SimulatorIo, PositionIsTheSimulatorsMaskedWordsEveryFourthTick) {
 
 TEST_F(SimulatorIo, OnTheGroundInBetaTheBladeAnglesGoOutEveryPassFromTheGroundTable) {
     Settle();
-    // Running engines, condition levers forward; both power levers held at
-    // lever position 3300 (the simulator's lever values 2162.5 on the
-    // default ground table), which commands throttle -705: beta.
-    PinRunningEngines(*sim_);
-    for (uint32_t token : {198u, 233u}) sim_->SetVariable(token, 2162.5);
-    for (int i = 0; i < 30 * 10 && (PropFeatherCountdown[0] > 0 || PropFeatherCountdown[1] > 0);
-         ++i) {
-        Frames(1);
-    }
+    // Lever position 3300 on the ground commands throttle -705.
+    ASSERT_NO_FATAL_FAILURE(RunningEnginesInBeta());
     ASSERT_EQ(OnGround, 255);
-    ASSERT_EQ(PropFeatherCountdown[0], 0);
-    ASSERT_EQ(PropFeatherCountdown[1], 0);
-    ASSERT_EQ(PowerLeverPosition[0], 3300);
-    ASSERT_EQ(PowerLeverPosition[1], 3300);
     ASSERT_EQ(ThrottleCommand[0], -705.0);
     ASSERT_EQ(ThrottleCommand[1], -705.0);
     Frames(4);
@@ -368,6 +379,102 @@ TEST_F(SimulatorIo, OnTheGroundInBetaTheBladeAnglesGoOutEveryPassFromTheGroundTa
         }
     }
     EXPECT_NEAR(sim_->model().state().engines[0].blade_angle, 0.002269, 5e-7);
+}
+
+// In beta in the air an engine's blade angle is the simulator's own, sent
+// back on every pass. A simulator whose engine 1 blade angle (0x2418) holds
+// no number gets no such write: the write batch drops it on every pass and
+// names it once in the problem list that simhost shows, with its count.
+// Engine 2, whose angle is a number, is driven as before.
+TEST_F(SimulatorIo, ABladeAngleThatIsNoNumberIsNotWrittenBackAndIsNamedOnce) {
+    Settle();
+    sim_->model().PlaceAirborne(8000, 200);
+    Frames(40);  // the module takes the aircraft airborne after 32 passes
+    // Lever position 3300 in the air commands the air table's -450; the
+    // blades fine (0.1 radians) so that the command stays negative.
+    for (uint32_t token : {703u, 711u}) sim_->SetVariable(token, 0.1);
+    ASSERT_NO_FATAL_FAILURE(RunningEnginesInBeta());
+    ASSERT_EQ(OnGround, 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    sim_->fsuipc().Poke(0x2418, &nan, sizeof nan);
+    Frames(4);
+    ASSERT_EQ(ThrottleCommand[0], -450.0);
+    ASSERT_EQ(ThrottleCommand[1], -450.0);
+
+    const uint64_t from = sim_->frame() + 1;
+    {
+        const NonFiniteWrites writes(*sim_);
+        Frames(60);
+        EXPECT_EQ(writes.count(), 0u) << "first: " << writes.first();
+    }
+    EXPECT_EQ(Writes(0x2518, from).size(), 60u);
+    EXPECT_TRUE(std::isfinite(sim_->model().state().engines[0].blade_angle));
+
+    const std::string source = "FSUIPC 0x2418 (engine 1 blade angle)";
+    const std::string what = "not a finite number: the write was dropped";
+    int named = 0;
+    for (const platform::LoadProblem& p : platform::LoadProblems()) {
+        if (p.file != source) continue;
+        ++named;
+        EXPECT_EQ(p.what, what);
+        EXPECT_GE(p.count, 60u);
+    }
+    EXPECT_EQ(named, 1);
+    const std::string told = "load problem: " + source + ": " + what;
+    const std::string warnings = warnings_.str();
+    EXPECT_NE(warnings.find(told), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find(told), warnings.rfind(told)) << warnings;
+}
+
+// The simulator hands the module no number for a second: every variable
+// the module reads holds NaN for 30 frames, then its value again. The
+// module's filters forget it: the torque readouts come back to where they
+// were, every needle and named variable is a number again, and no f64
+// write to the simulator is anything but a number, during the second or
+// after it. The named variables that had no number to publish were not
+// published; each is named once, with one drop a frame.
+TEST_F(SimulatorIo, ASecondOfNoNumbersFromTheSimulatorLeavesNoTrace) {
+    Settle();
+    for (int c : {3, 2, 1, 6, 4, 5}) RunCommand(*sim_, "click battery_panel " + std::to_string(c));
+    sim_->model().PlaceAirborne(8000, 200);
+    Frames(60 * 30);
+    auto torque = [&](int e) {
+        return std::stod(sim_->FindGauge(e == 0 ? "Torque1" : "Torque2")->elements.at(2).text) /
+               10.0;
+    };
+    const double before[2] = {torque(0), torque(1)};
+    ASSERT_GT(before[0], 50.0);
+    ASSERT_GT(before[1], 50.0);
+
+    const NonFiniteWrites writes(*sim_);
+    const std::map<uint32_t, double> values = sim_->Variables();
+    for (const auto& [token, v] : values) {
+        sim_->SetVariable(token, std::numeric_limits<double>::quiet_NaN());
+    }
+    Frames(30);
+    for (const auto& [token, v] : values) sim_->SetVariable(token, v);
+    Frames(30 * 30);
+
+    for (int e = 0; e < 2; ++e) EXPECT_NEAR(torque(e), before[e], 1.0) << "engine " << e + 1;
+    EXPECT_EQ(writes.count(), 0u) << "first: " << writes.first();
+    for (const simhost::GaugeInstance& g : sim_->gauges()) {
+        for (size_t i = 0; i < g.elements.size(); ++i) {
+            const simhost::ElementState& s = g.elements[i];
+            EXPECT_TRUE(std::isfinite(s.value) && std::isfinite(s.x) && std::isfinite(s.y))
+                << g.name << " element " << i << ": " << s.value;
+        }
+    }
+    for (const simhost::NamedVariable& v : sim_->NamedVariables()) {
+        EXPECT_TRUE(std::isfinite(v.value)) << v.name;
+    }
+    bool ias_named = false;
+    for (const platform::LoadProblem& p : platform::LoadProblems()) {
+        if (p.file != "named variable \"Hgs ias\"") continue;
+        ias_named = true;
+        EXPECT_EQ(p.what, "not a finite number: the write was dropped");
+        EXPECT_EQ(p.count, 30u);
+    }
+    EXPECT_TRUE(ias_named);
 }
 
 TEST_F(SimulatorIo, ScriptedTakeOff) {

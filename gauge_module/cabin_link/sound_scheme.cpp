@@ -255,6 +255,7 @@ void FilterBladeAngle(EngineSoundRecord& s, double angle) {
     } else {
         s.blade_filtered = (angle + 4.0 * s.blade_filtered) / 5.0;
     }
+    RestartIfNotFinite(s.blade_filtered, 0.0);
 }
 
 void FollowSoundRpm(int e, EngineSoundRecord& s) {
@@ -395,7 +396,7 @@ void AirConditioningSounds() {
         PressurisationState2.CabinAltitude;
     double& f = SoundSchemeState.forward_valve_filter;
     f = (m + 16.0 * f) / 17.0;
-    if (!std::isfinite(f)) f = 0.0;
+    RestartIfNotFinite(f, 0.0);
     if (f > 5.0) {
         const double g = std::min(1.5 * f, 25.0);
         Play(kSoundForwardValve, Trunc(g * IndicatedAirspeed * 0.2857142857142857),

@@ -16,10 +16,21 @@
 namespace zu {
 
 AirConditioningRecord AirConditioningState{};
+namespace {
+// Initial values of the filtered states, where they start again when one
+// turned non-finite.
+constexpr float kZoneValveInitial = 50.0f;        // %
+constexpr float kZoneTemperatureInitial = 15.0f;  // degrees Celsius
+constexpr float kOutflowValveInitial = 100.0f;    // %
+constexpr double kCabinPressureInitial = 1013.0;  // hPa
+}  // namespace
+
 constinit AirConditioningValuesRecord AirConditioningValues{
-    {50.0f, 50.0f}, {15.0f, 15.0f}, {15.0f, 15.0f}};
-constinit PressurisationStateRecord PressurisationState{0.0f, 0.0f, 100.0f, 1013.0, 0.0f,
-                                                        0.0f, 0.0f, 0,      0.0f};
+    {kZoneValveInitial, kZoneValveInitial},
+    {kZoneTemperatureInitial, kZoneTemperatureInitial},
+    {15.0f, 15.0f}};
+constinit PressurisationStateRecord PressurisationState{
+    0.0f, 0.0f, kOutflowValveInitial, kCabinPressureInitial, 0.0f, 0.0f, 0.0f, 0, 0.0f};
 PressurisationState2Record PressurisationState2{};
 uint8_t CabinPressureResetRequest = 1;
 
@@ -96,6 +107,7 @@ void PackOutletStep() {
         const double num =
             std::trunc((t * kKeep[i] + oat) * kScale[i] + (flow * 0.083333336 + 2.0) * heat);
         t = static_cast<float>(num / (flow * 0.07692308 + 2.0));
+        RestartIfNotFinite(t, 0.0f);
     }
 }
 
@@ -129,6 +141,7 @@ void ZoneValve(int zone, double base, double mean) {
         }
     }
     valve = std::clamp(valve, 0.0f, 100.0f);
+    RestartIfNotFinite(valve, kZoneValveInitial);
 }
 
 // 6.-9. Mixing: zone valves, duct and zone temperatures, recirculation.
@@ -148,6 +161,7 @@ void ZoneStep() {
         V.ZoneTemperature[zone] = static_cast<float>(
             (V.DuctTemperature[zone] * mix + 10000.0 * ((z * 20000.0 + oat) * 4.99975e-5)) /
             (mix + 10000.0));
+        RestartIfNotFinite(V.ZoneTemperature[zone], kZoneTemperatureInitial);
     }
     A.RecircFan = PneuPanelSwitches[2] != 0 && Bus(kPoweredLeftSecondary) ? 1 : 0;
 }
@@ -162,6 +176,7 @@ void CabinPressureStep() {
     const double outflow =
         (0.033333335 * o * ambient + P.CabinPressure * 200.0) / (0.033333335 * o + 200.0);
     P.CabinPressure = ((A.MeanFlow * 68.0 + ambient) * k + outflow * 270.0) / (k + 270.0);
+    RestartIfNotFinite(P.CabinPressure, kCabinPressureInitial);
 }
 
 // 3. Cabin altitude, differential pressure and rate.
@@ -209,6 +224,7 @@ void ControllerStep() {
         o = 100.0f;
     }
     o = std::clamp(o, 0.0f, 100.0f);
+    RestartIfNotFinite(o, kOutflowValveInitial);
 }
 
 // 5.-6. Manual-position word, power, relief.
@@ -229,7 +245,8 @@ void ReliefStep() {
 // 7.-8. "CABIN PRESS" and the controller's power-up countdown.
 void PressLightAndPowerStep() {
     const bool bus = Bus(kPoweredRightEssential);
-    SetCautionLight(6, 6, bus && PressurisationState2.CabinAltitude > kCabinPressFeet);  // "CABIN PRESS"
+    SetCautionLight(6, 6,
+                    bus && PressurisationState2.CabinAltitude > kCabinPressFeet);  // "CABIN PRESS"
     if (!bus) {
         PressModeChangeTimer = kPowerUpCount;
         return;

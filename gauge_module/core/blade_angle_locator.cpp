@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/fsuipc_client.h"
+#include "core/fsuipc_data_exchange.h"
 #include "core/module_frame.h"
 #include "zu/platform/process_heaps.h"
 
@@ -124,6 +125,9 @@ void fscom_fsmem_initialise() {
 
 void StoreLocatedBladeAngle(int engine, double angle) {
     if (engine < 0 || engine > 1 || PropBladeAnglePointer[engine] == nullptr) return;
+    constexpr std::string_view kSource[2] = {"simulator memory (engine 1 blade angle)",
+                                             "simulator memory (engine 2 blade angle)"};
+    if (!SimulatorTakes(angle, kSource[engine])) return;
     std::memcpy(PropBladeAnglePointer[engine], &angle, sizeof angle);
 }
 

@@ -56,7 +56,8 @@ void fscom_fsmem_initialise();
 // HeapScan and returns the first hit, or null.
 uint8_t* HeapScanForDouble(int32_t first_heap, double value);
 // Stores `angle` into engine `engine`'s (0 or 1) located blade angle; nothing
-// while it has not been found.
+// while it has not been found, nor an angle that is not a finite number
+// (SimulatorTakes).
 void StoreLocatedBladeAngle(int engine, double angle);
 
 }  // namespace zu

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "cabin_link/cabin_entertainment.h"
 #include "cabin_link/instructor_state_exchange.h"
@@ -24,6 +26,7 @@
 #include "instruments/audio_panel.h"
 #include "instruments/com_control_heads.h"
 #include "instruments/vor_control_heads.h"
+#include "zu/platform/load_problems.h"
 
 namespace zu {
 
@@ -132,6 +135,12 @@ int64_t ToUnits(double value, double units) {
 
 }  // namespace
 
+bool SimulatorTakes(double value, std::string_view source) {
+    if (std::isfinite(value)) return true;
+    platform::RecordLoadProblem(source, "not a finite number: the write was dropped");
+    return false;
+}
+
 int64_t LatitudeToUnits(double latitude) {
     if (!std::isfinite(latitude)) return 0;
     return ToUnits(std::clamp(latitude, -90.0, 90.0), kLatitudeUnits);
@@ -154,8 +163,35 @@ bool Write(uint32_t offset, uint32_t size, const void* source) {
     return FsuipcWrite(offset, size, source, &FsuipcResult);
 }
 
+// What a floating-point write of the module carries, for the problem that
+// names a dropped one.
+const char* FloatWriteSource(uint32_t offset) {
+    switch (offset) {
+        case 0x2418:
+            return "engine 1 blade angle";
+        case 0x2518:
+            return "engine 2 blade angle";
+        case 0x2EB0:
+            return "trim hold";
+        case 0x2EC0:
+            return "trim output";
+        default:
+            return "value";
+    }
+}
+
+// A floating-point value is written only when the simulator can take it as
+// a number (see SimulatorTakes).
 template <typename T>
 bool WriteValue(uint32_t offset, T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) {
+            char source[48];
+            std::snprintf(source, sizeof source, "FSUIPC 0x%04X (%s)",
+                          static_cast<unsigned>(offset), FloatWriteSource(offset));
+            return SimulatorTakes(value, source);
+        }
+    }
     return Write(offset, sizeof(T), &value);
 }
 
@@ -446,6 +482,7 @@ void RadioAltitudeRateUpdate() {
         RadioAltitudeRate = (RadioAltitudeRate * 3.0 + (RadioAltitude - RadioAltitudeRatePrevious) *
                                                            3.2857 / (dt * 0.016666)) *
                             0.25;
+        RestartIfNotFinite(RadioAltitudeRate, 0.0);
         RadioAltitudeRateClock = SimClockSeconds;
         RadioAltitudeRatePrevious = RadioAltitude;
     }

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace zu {
 
@@ -37,6 +38,14 @@ namespace zu {
 uint16_t BcdEncode4(int32_t n);
 // The inverse over the low 16 bits (a nibble above 9 counts as its value).
 int32_t BcdDecode4(uint32_t bcd);
+
+// Whether a value may go to the simulator: a NaN or an infinity may not
+// (the simulator would fly on it, or keep it for good). One that may not is
+// recorded as a problem of `source` (what the value is and where it goes,
+// "FSUIPC 0x2EC0 (trim output)"), kept once with the number of times it was
+// met, and the caller drops the write. Allocates only the first time a
+// source is named.
+bool SimulatorTakes(double value, std::string_view source);
 
 // Simulator position units: latitude x 477302732389508.7 and longitude x
 // 51240955760304312.0 as 64-bit integers.

@@ -17,11 +17,15 @@
 
 namespace zu {
 
+namespace {
+// Full reservoirs, quarts (system 1, system 2, the PTU-fed side of system
+// 2): at load, after a refill, and when a quantity turned non-finite.
+constexpr double kReservoirFull[3] = {2.3, 4.3, 4.3};
+}  // namespace
+
 constinit HydraulicsStateRecord HydraulicsState = [] {
     HydraulicsStateRecord s{};
-    s.Reservoir[0] = 2.3;
-    s.Reservoir[1] = 4.3;
-    s.Reservoir[2] = 4.3;
+    for (int i = 0; i < 3; ++i) s.Reservoir[i] = kReservoirFull[i];
     s.PumpFactor[0] = s.PumpFactor[1] = s.PumpFactor[2] = 6.0;
     for (float& t : s.FluidTemperature) t = 15.0f;
     return s;
@@ -38,7 +42,6 @@ int32_t StbyPumpToggle = 0;
 
 namespace {
 
-constexpr double kRefill[2] = {2.3, 4.3};
 constexpr int32_t kFlapMotionTicks = 368;
 constexpr int32_t kHydraulicTimerArm = 15;
 constexpr int32_t kGearHandleDown = 16383;
@@ -97,6 +100,8 @@ void ReservoirStep() {
     if ((FrameChangeBits.load(std::memory_order_relaxed) & 0x04) == 0) return;
     H.Reservoir[0] = std::max(0.0, H.Reservoir[0] - NLValue[0] * 1.2e-7);
     H.Reservoir[1] = std::max(0.0, H.Reservoir[1] - NLValue[1] * 2e-7);
+    RestartIfNotFinite(H.Reservoir[0], kReservoirFull[0]);
+    RestartIfNotFinite(H.Reservoir[1], kReservoirFull[1]);
     if (H.System2Weak == 0) H.Reservoir[2] = H.Reservoir[1];
     H.PumpFactor[0] = H.Reservoir[0] <= 0.18 ? H.Reservoir[0] * 32.0 : 6.0;
     H.PumpFactor[1] = H.Reservoir[1] <= 0.18 ? H.Reservoir[1] * 32.0 : 6.0;
@@ -105,7 +110,7 @@ void ReservoirStep() {
         int32_t& request = HydraulicsInstructorStates[kHydStateRefill1 + i];
         if (request == 0) continue;
         request = 0;
-        H.Reservoir[i] = kRefill[i];
+        H.Reservoir[i] = kReservoirFull[i];
     }
 }
 

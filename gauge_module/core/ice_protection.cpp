@@ -14,11 +14,16 @@ namespace zu {
 int32_t Antiice_sys_pitot1_ice_sw = 0;
 int32_t Antiice_sys_pitot2_ice_sw = 0;
 
+namespace {
+// The windshield's temperature at load, degrees Celsius.
+constexpr float kWindshieldInitial = 15.0f;
+}  // namespace
+
 constinit IceProtectionStateRecord IceProtectionState = [] {
     IceProtectionStateRecord s{};
     s.BootStep = -1;
     s.PropStep = -1;
-    s.WindshieldTemperature = 15.0f;
+    s.WindshieldTemperature = kWindshieldInitial;
     // The doors stand open until a switch closes them, so the first power-up
     // finds them open rather than travelling.
     s.DoorPosition[0] = s.DoorPosition[1] = 255;
@@ -180,6 +185,7 @@ void WindshieldStep() {
     } else if (I.WindshieldMode < 2) {
         I.OverheatLatch = 0;
     }
+    RestartIfNotFinite(t, kWindshieldInitial);
     if (t > kWindshieldOverheat) I.OverheatLatch = 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "cabin_link/sound_scheme.h"
 #include "core/ahrs.h"
@@ -121,7 +122,13 @@ constexpr double kDegToRad = kPi / 180.0;
 // The set service for the pass; null when the host has none.
 gauge::SetNamedVariableService SetService = nullptr;
 
+// A value that is not a finite number is not published (SimulatorTakes).
 void Set(NamedVarSlot slot, double value) {
+    if (!std::isfinite(value)) {
+        char source[64];
+        std::snprintf(source, sizeof source, "named variable \"%s\"", kNamedVarNames[slot]);
+        if (!SimulatorTakes(value, source)) return;
+    }
     SetService(static_cast<int32_t>(NamedVariableIds[slot]), value);
 }
 

@@ -33,7 +33,7 @@ SpoolState Nh1State{};
 SpoolState Nh2State{};
 float NLValue[2] = {0.0f, 0.0f};
 float IttCorrection[2] = {0.0f, 0.0f};
-float EngineOilQty[2] = {4.8f, 5.2f};
+float EngineOilQty[2] = {kEngineOilFull[0], kEngineOilFull[1]};
 float StbyOilQty[2] = {1.0f, 1.0f};
 float FuelTemp = 0.0f;
 SystemTimersRecord SystemTimers{};
@@ -100,6 +100,13 @@ constexpr float kTorqueByRpm[16] = {0, 100,   200,   300,   800,  900,   1050, 1
                                     0, 0.09f, 0.18f, 0.45f, 0.8f, 0.89f, 0.9f, 0.97f};
 constexpr float kTorqueFloorByBlade[16] = {
     0, 0.00175f, 0.01579f, 0.05263f, 0.14035f, 0.21053f, 100, 100, -6, 1, 8, 14, 18, 21, -6, -6};
+
+// What the engine model's followers can reach from the simulator's values:
+// spool speeds (%) and propeller speeds (rpm) beyond are no engine's, and a
+// follower that finds its state there (or not a number) starts again from
+// its initial value.
+constexpr float kSpoolReach = 150.0f;
+constexpr double kPropRpmReach = 3000.0;
 
 constexpr int32_t kReverseThreshold = -255;
 constexpr float kAutofeatherTorqueSplit = 31.0f;  // filtered torque difference that triggers
@@ -339,11 +346,12 @@ void OilUse(int e) {
     EngineOilQty[e] -= Spool(e).nh * 2e-8f;
     const int refill = e == 0 ? kPpEngine1OilRefill : kPpEngine2OilRefill;
     if (PowerplantsInstructorStates[refill] != 0) {
-        EngineOilQty[e] = e == 0 ? 4.8f : 5.2f;
+        EngineOilQty[e] = kEngineOilFull[e];
         PowerplantsInstructorStates[refill] = 0;
     }
     if (FailureWord(e) & 0x40) EngineOilQty[e] -= 0.01f;
     EngineOilQty[e] = std::max(EngineOilQty[e], 0.0f);
+    RestartIfNotFinite(EngineOilQty[e], kEngineOilFull[e]);
 }
 
 void PropellerOil(int e) {
@@ -476,6 +484,7 @@ void PropellerSpeed(int e, double host) {
     } else {
         rpm = std::clamp(host, rpm - 60.0, rpm + 5.0);
     }
+    RestartIfOutside(rpm, 0.0, 0.0, kPropRpmReach);
     if (std::fabs(rpm - EngineModel[e].rpm_governed) > 1.0) EngineModel[e].rpm_governed = rpm;
     if (PropFeatherHold[e] == 0) rpm = std::min(rpm, Table(kRpmLimitByAirspeed, IndicatedAirspeed));
     int32_t& idle = EngineModel[e].ground_idle;
@@ -496,6 +505,7 @@ void LowPressureSpool(int e) {
     } else {
         NLValue[e] = static_cast<float>((NLValue[e] * 120.0 + host) / 121.0);
     }
+    RestartIfOutside(NLValue[e], 0.0f, 0.0f, kSpoolReach);
 }
 
 void StartingSpool(int e, double host) {
@@ -583,6 +593,9 @@ void HighPressureSpool(int e) {
     if (IndicatedAirspeed > 30.0f && PropFeatherCountdown[e] == 0) {
         s.nh = std::max(s.nh, (IndicatedAirspeed - 30.0f) * 0.053333335f);
     }
+    RestartIfOutside(s.nh, 0.0f, 0.0f, kSpoolReach);
+    RestartIfOutside(m.spool_copy, 0.0f, 0.0f, kSpoolReach);
+    RestartIfNotFinite(IttCorrection[e], 0.0f);
 }
 
 void EngineTorque(int e) {
@@ -606,6 +619,7 @@ void EngineTorque(int e) {
     } else {
         filtered = static_cast<float>((t + filtered) / 2.0);
     }
+    RestartIfNotFinite(filtered, 0.0f);
     double published = filtered;
     if (AngleOfAttack > 0.22 && published < 2.0 && rpm > 800.0) published += 20.0;
     if (PowerplantsInstructorStates[e == 0 ? 10 : 20] & 1) published = 0.0;
@@ -620,6 +634,7 @@ void FilterAutofeatherTorque() {
         f = Autofeather.test[e] != 0
                 ? 61.0f
                 : static_cast<float>((f * 75.0 + PowerplantState.Torque[e]) / 76.0);
+        RestartIfNotFinite(f, 0.0f);
     }
 }
 

@@ -112,8 +112,9 @@ extern float NLValue[2];
 // ticks of a start; 0 while the engine does not burn fuel.
 extern float IttCorrection[2];
 
-// Engine oil quantity per engine, quarts (initial 4.8 and 5.2), and the
-// standby oil of the propeller (initial 1.0).
+// Engine oil quantity per engine, quarts (initial and after a refill: full),
+// and the standby oil of the propeller (initial 1.0).
+inline constexpr float kEngineOilFull[2] = {4.8f, 5.2f};
 extern float EngineOilQty[2];
 extern float StbyOilQty[2];
 

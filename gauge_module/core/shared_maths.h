@@ -3,8 +3,8 @@
 // guidance: 8-point table interpolation, a rate limiter, angle arithmetic,
 // great-circle navigation, closest approach of two moving points, a view
 // camera with perspective projection, the countdown step that drives every
-// timer and refresh countdown, and integer conversions that stay defined for
-// any input.
+// timer and refresh countdown, integer conversions that stay defined for any
+// input, and the restart of a filter state that turned non-finite.
 //
 // Angles are degrees unless stated. Longitudes are east-positive, latitudes
 // north-positive; a nautical mile is one minute of arc. A few routines leave
@@ -13,6 +13,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace zu {
@@ -103,6 +104,22 @@ bool VectorsNearlyEqual(const double a[3], const double b[3]);
 // integer (halves away from zero), TruncToInt32 truncates toward zero.
 int32_t RoundToInt32(double v);
 int32_t TruncToInt32(double v);
+
+// A filter or an integrator feeds its state back into itself, so a state that
+// once turned non-finite (an infinite or undefined input, an overflow) would
+// stay so for good. Called after each update: such a state starts again from
+// its initial value; a finite one is left as it is.
+template <typename T>
+inline void RestartIfNotFinite(T& state, T initial) {
+    if (!std::isfinite(state)) state = initial;
+}
+// The same for a follower whose state lies beyond what it can reach from
+// its inputs (a step-limited follower would take hours to come back): a
+// state outside low..high, or not a number, starts again from `initial`.
+template <typename T>
+inline void RestartIfOutside(T& state, T initial, T low, T high) {
+    if (!(state >= low && state <= high)) state = initial;
+}
 
 // One step of a countdown: when *counter is above 0 it is decremented,
 // RedrawRequest is raised and the result is true; otherwise false. (Inline:

@@ -247,6 +247,7 @@ double IttNeedle(ElementHeader* element) {
     if (RemoteDisplay()) d = InstructorDisplayValues.itt[E];
     if (!Bus(kIndicatorBus[kItt1Indicator + E])) d = -63.0;
     IttDisplay[E] = static_cast<float>(d);
+    RestartIfNotFinite(IttDisplay[E], 0.0f);
     return IttDisplay[E] * ed::kIttAngleScale + ed::kIttAngleOffset;
 }
 
@@ -270,6 +271,7 @@ double FuelFlowNeedle(ElementHeader* element) {
     if (!Bus(kIndicatorBus[kFf1Indicator + E])) d = -45.0;
     if (RemoteDisplay()) d = InstructorDisplayValues.fuel_flow[E];
     FuelFlowValue[E] = static_cast<float>(d);
+    RestartIfNotFinite(FuelFlowValue[E], 0.0f);
     return FuelFlowValue[E] * ed::kFuelFlowAngleScale + ed::kFuelFlowAngleOffset;
 }
 
@@ -303,6 +305,7 @@ double FuelQtyNeedle(ElementHeader* element) {
     }
     if (!Bus(kIndicatorBus[kFuelQty1Indicator + T])) v = -32.0;
     EngineDisplayValue[T] = static_cast<float>(v);
+    RestartIfNotFinite(EngineDisplayValue[T], 0.0f);
     return EngineDisplayValue[T] * ed::kFuelQtyAngleScale + ed::kFuelQtyAngleOffset;
 }
 
