@@ -541,7 +541,7 @@ TEST_F(FlightGuidanceOverTheLink, AGoAroundFromBulkRow12ShowsGa) {
     ASSERT_EQ(peer_.Connect(static_cast<uint16_t>(NetServerPort)), platform::kSessionOk);
     ASSERT_NO_FATAL_FAILURE(Command("click Autopilot 1"));  // AP: pitch hold
     Frames(4);
-    ASSERT_EQ(FGC_comp_AP1_vertical_mode, kVertPitch);
+    ASSERT_EQ(FGC_comp_AP1_vertical_mode, 0);  // pitch hold
     ASSERT_EQ(VerticalModeShown(), "PITCH");
 
     // Six updates: applied, and too few to move the aircraft.
@@ -552,7 +552,7 @@ TEST_F(FlightGuidanceOverTheLink, AGoAroundFromBulkRow12ShowsGa) {
         sim_->RunFrame();
         ASSERT_EQ(VerticalModeShown(), "GA") << "frame " << i;
     }
-    EXPECT_EQ(FGC_comp_AP1_vertical_mode, kVertPitch);
+    EXPECT_EQ(FGC_comp_AP1_vertical_mode, 0);  // still pitch hold
 }
 
 // Both NAV receivers on and tuned to `mhz`, the side-1 course set.
