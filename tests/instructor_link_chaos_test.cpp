@@ -17,6 +17,7 @@
 
 #include "core/systems_tick.h"
 #include "instructor_link_support.h"
+#include "zu/simhost/saved_flights.h"
 
 namespace zu::e2e {
 namespace {
@@ -164,6 +165,22 @@ TEST_F(InstructorLinkChaos, HostileBulkSetsNeverReachTheSimulatorAndTheEnginesAn
             EXPECT_TRUE(std::isfinite(s.value) && std::isfinite(s.x) && std::isfinite(s.y))
                 << g.name << " element " << i << ": " << s.value << " " << s.x << " " << s.y;
         }
+    }
+
+    // The aircraft the bursts left is within its envelope: a flight saved
+    // now reads back (altitude, speed, heading and position in range), and
+    // the torque readouts stand on their dials' 0..110 %.
+    std::string error;
+    ASSERT_TRUE(sim_->SaveFlight("AfterTheBursts", &error)) << error;
+    Frames(60);
+    simhost::SavedFlight saved;
+    EXPECT_TRUE(simhost::ReadSavedFlight(
+        sim_->documents_dir() / simhost::kSavedFlightsFolder / "AfterTheBursts.FLT", &saved,
+        &error))
+        << error;
+    for (int e = 0; e < 2; ++e) {
+        EXPECT_GE(TorqueShown(e), 0.0) << "engine " << e + 1;
+        EXPECT_LE(TorqueShown(e), 110.0) << "engine " << e + 1;
     }
 
     // The engines answer the levers. The simulator's aircraft went where
