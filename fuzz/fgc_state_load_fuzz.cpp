@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(FGC_comp_HSI1_heading_sel >= 0 && FGC_comp_HSI1_heading_sel <= 359, "heading");
     Check(FGC_comp_HSI2_bearing1_select >= 0 && FGC_comp_HSI2_bearing1_select <= 4, "bearing");
     Check(FGC_comp_AP1_vertical_mode >= 0 && FGC_comp_AP1_vertical_mode <= 5, "vertical mode");
-    Check(FGC_comp_AP2_lateral_mode >= 0 && FGC_comp_AP2_lateral_mode <= 7, "lateral mode");
+    Check(FGC_comp_AP2_lateral_mode >= 0 && FGC_comp_AP2_lateral_mode <= 8, "lateral mode");
     Check(FGC_comp_AP2_dual_approach_mode <= 1, "dual approach");
     for (int32_t dh : {FGC_comp_DH_altitude1, FGC_comp_DH_altitude2}) {
         Check(dh >= 0 && dh <= 990, "decision height");
