@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,14 @@ inline std::string Utf8Echo(std::string_view s, size_t most = std::string_view::
         }
     }
     return out;
+}
+
+// A number as a message shows it: the shortest text that reads back as it
+// (60001.5, 1e+308).
+inline std::string Short(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
 }
 
 // "0x" and the value in uppercase hexadecimal ("0x1011C").
