@@ -72,7 +72,7 @@ class InstructorBulkRanges : public LinkFlight {
             m.items[i] = {static_cast<float>(items[i].first), items[i].second};
         }
         for (int i = 0; i < times; ++i) {
-            ASSERT_EQ(+Exchange(client_, m).kind, kInstructorAcknowledge);
+            ASSERT_EQ(+Exchange(client_, m).kind, 4);  // acknowledged
         }
     }
 

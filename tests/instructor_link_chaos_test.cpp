@@ -87,7 +87,7 @@ class InstructorLinkChaos : public LinkFlight {
 
     // Sends one message; the module acknowledges it.
     void Send(LinkClient& peer, const InstructorMessage& m) {
-        ASSERT_EQ(+Exchange(peer, m).kind, kInstructorAcknowledge);
+        ASSERT_EQ(+Exchange(peer, m).kind, 4);  // acknowledged
     }
 
     // Every row once, in an order of the peer's own, each with a hostile

@@ -262,11 +262,11 @@ TEST_F(SavedFlight, StartUpFlightIsRestoredFourTimes) {
         }
     }
     EXPECT_EQ(restored_at, (std::vector<int>{3, 67, 131, 195}));
-    EXPECT_EQ(FlightLoadCounter, kFlightLoadDone);
+    EXPECT_EQ(FlightLoadCounter, 241);  // the load sequence has ended
     EXPECT_EQ(AuxBatterySwitch.get(), 0x5A);
     EXPECT_STREQ(LoadedFlightPath, Win(file).c_str());
     Frames(100);
-    EXPECT_EQ(FlightLoadCounter, kFlightLoadDone);
+    EXPECT_EQ(FlightLoadCounter, 241);  // the load sequence has ended
 
     // The loading window was opened during the load and is closed again.
     bool opened = false;
@@ -436,7 +436,7 @@ TEST_F(SavedFlight, ParkedFlightSavedLoadedAndSavedAgainKeepsItsKeys) {
 
     ASSERT_NO_FATAL_FAILURE(LoadIntoFreshModule(parked));
     UntilLoaded();
-    ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
+    ASSERT_EQ(FlightLoadCounter, 241);  // the load sequence has ended
     Frames(20 * 30);
     const std::map<std::string, std::string> again = ModuleKeys(Save("Again"));
     // What the load or the time between the saves changes, one a line.
@@ -473,7 +473,7 @@ TEST_F(SavedFlight, AFlapKeysSecondWordAndAnyHudByteLoadAsTheCockpitKeepsThem) {
     // stands at the saved flaps.
     sim_->model().SetFlaps(2);
     UntilLoaded();
-    ASSERT_EQ(FlightLoadCounter, kFlightLoadDone);
+    ASSERT_EQ(FlightLoadCounter, 241);  // the load sequence has ended
     Frames(5 * 30);
     const simhost::GaugeInstance* hud_switch = sim_->FindGauge("HGS_HUD_switch");
     ASSERT_NE(hud_switch, nullptr);
